@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "calc/rollup.h"
-
 #include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -243,10 +242,13 @@ void budgetwithfees(BuildContext& ctx) {
     // divisions make the grand total.
     QHash<qint64, std::pair<qint64, QString>> tree;  // id → parent, kind
     budget::eachrow(*db, QStringLiteral("SELECT id, dwxs, lb FROM tjb WHERE glid = ?"), {unit},
-                    [&](const QVariantList& v) { tree.insert(v[0].toLongLong(), {v[1].toLongLong(), v[2].toString()}); });
+                    [&](const QVariantList& v) {
+                        tree.insert(v[0].toLongLong(), {v[1].toLongLong(), v[2].toString()});
+                    });
     const auto nested = [&tree](qint64 id) {
         QSet<qint64> seen{id};
-        for (qint64 at = tree.value(id).first; tree.contains(at) && !seen.contains(at); at = tree.value(at).first) {
+        for (qint64 at = tree.value(id).first; tree.contains(at) && !seen.contains(at);
+             at = tree.value(at).first) {
             if (tree.value(at).second == QStringLiteral("分部")) return true;
             seen.insert(at);
         }
@@ -287,7 +289,8 @@ void budgetwithfees(BuildContext& ctx) {
                 }
             const double sum = std::accumulate(parts.cbegin(), parts.cend(), 0.0);
             if (whole && !cols.isEmpty() && std::abs(printed(*whole, itemparts.decimals) - sum) < 0.05) {
-                const QList<double> shares = apportion(parts, printed(*whole, itemparts.decimals), itemparts.decimals);
+                const QList<double> shares =
+                    apportion(parts, printed(*whole, itemparts.decimals), itemparts.decimals);
                 for (qsizetype i = 0; i < cols.size(); ++i) c.setat(last, cols[i], budget::amount(shares[i]));
             }
         }

@@ -474,17 +474,32 @@ TEST_F(BudgetLineFigures, APowerBudgetsLinesMakeTheirTotalAndItsEquipmentShowsIt
 // and none of the equipment, which its own program prices; the 总计 adds the
 // equipment to it: 1100.01.
 TEST_F(BudgetLineFigures, ASheetWithoutDivisionsGetsTheFeeLinesOfItsTopRowAndEachLineMakesItsTotal) {
-    row("tjb", {{"id", 1}, {"lb", "工程"}, {"mc", "建筑工程"}, {"hj", 1100}, {"F1", 600.004}, {"F2", 400.004},
-                {"F5", 1000.008}, {"F6", 90.0006}, {"F9", 1000.008}});
+    row("tjb", {{"id", 1},
+                {"lb", "工程"},
+                {"mc", "建筑工程"},
+                {"hj", 1100},
+                {"F1", 600.004},
+                {"F2", 400.004},
+                {"F5", 1000.008},
+                {"F6", 90.0006},
+                {"F9", 1000.008}});
     row("tjb", {{"id", 2}, {"dwxs", 1}, {"lb", "子目"}, {"gcl", 1}, {"dj", 1000}, {"hj", 1000}});
-    row("tjb", {{"id", 3}, {"dwxs", 1}, {"lb", "设备"}, {"fy", "30"}, {"gcl", 2}, {"sbdj", 50}, {"dj", 50}, {"hj", 100}});
+    row("tjb", {{"id", 3},
+                {"dwxs", 1},
+                {"lb", "设备"},
+                {"fy", "30"},
+                {"gcl", 2},
+                {"sbdj", 50},
+                {"dj", 50},
+                {"hj", 100}});
     row("zjb", {{"fy", "1"}, {"row", 1}, {"mc1", "A"}, {"mc", "人工费"}});
     row("zjb", {{"fy", "1"}, {"row", 2}, {"mc1", "B"}, {"mc", "材料费"}});
     row("zjb", {{"fy", "1"}, {"row", 5}, {"mc1", "E"}, {"mc", "直接工程费"}});
     row("zjb", {{"fy", "1"}, {"row", 6}, {"mc1", "F"}, {"mc", "企业管理费"}, {"fl1", "15"}});
     row("zjb", {{"fy", "1"}, {"row", 9}, {"mc1", "I"}, {"mc", "合计"}, {"dh", "hj"}});
-    const QStringList fields{"序号",     "编码",     "名称",     "单位",     "类别",     "工程量",     "单价", "合价",
-                             "人工合计", "材料合计", "机械合计", "主材合价", "设备合价", "设备购置费", "索引"};
+    const QStringList fields{"序号",     "编码",     "名称",     "单位",       "类别",
+                             "工程量",   "单价",     "合价",     "人工合计",   "材料合计",
+                             "机械合计", "主材合价", "设备合价", "设备购置费", "索引"};
     QHash<QString, QString> formats;
     for (const char* amount : {"合价", "人工合计", "材料合计", "机械合计", "主材合价", "设备合价"})
         formats.insert(QString::fromUtf8(amount), "0.00");
@@ -495,12 +510,15 @@ TEST_F(BudgetLineFigures, ASheetWithoutDivisionsGetsTheFeeLinesOfItsTopRowAndEac
     reports::BuildContext ctx =
         context(QStringLiteral("建筑工程预算书(带取费)"), QStringLiteral("select * from tjb where bg=1"));
     reports::budgetwithfees(ctx);
-    EXPECT_EQ(column("名称"), (QStringList{"建筑工程", "", "小计：", "", "人工费", "材料费", "直接工程费", "企业管理费",
-                                          "合计", "挖土方", "水泵", "", "总计："}));
-    const auto money = [this](int line, const char* column) { return num::roundHalfAway(num::val(cell(line, column)), 2); };
+    EXPECT_EQ(column("名称"), (QStringList{"建筑工程", "", "小计：", "", "人工费", "材料费", "直接工程费",
+                                           "企业管理费", "合计", "挖土方", "水泵", "", "总计："}));
+    const auto money = [this](int line, const char* column) {
+        return num::roundHalfAway(num::val(cell(line, column)), 2);
+    };
     const auto parts = [&](int line) {
         double sum = 0;
-        for (const char* part : {"人工合计", "材料合计", "机械合计", "主材合价", "设备合价"}) sum += money(line, part);
+        for (const char* part : {"人工合计", "材料合计", "机械合计", "主材合价", "设备合价"})
+            sum += money(line, part);
         return sum;
     };
     EXPECT_EQ(money(find("企业管理费"), "合价"), 90.00);
@@ -531,9 +549,10 @@ TEST_F(BudgetLineFigures, ABillsRoundingIsInWhatItsPriceHoldsBeyondItsCosts) {
     for (const char* amount : {"合价", "人工合计", "材料合计", "机械合计", "主材合计", "取费合计"})
         formats.insert(QString::fromUtf8(amount), "0.00");
     setreport(fields, {}, formats);
-    fill(fields, {{"1", "土石方工程", "分部", "", "", "1003.3", "0", "0", "0", "0", "0", "1"},
-                  {"2", "挖沟槽土方", "清单", "10", "100.33", "1003.3", "0", "0", "0", "0", "0", ""},
-                  {"3", "挖土方", "子目", "1", "1003.26", "1003.26", "700", "100", "50", "0", "153.26", "2"}});
+    fill(fields,
+         {{"1", "土石方工程", "分部", "", "", "1003.3", "0", "0", "0", "0", "0", "1"},
+          {"2", "挖沟槽土方", "清单", "10", "100.33", "1003.3", "0", "0", "0", "0", "0", ""},
+          {"3", "挖土方", "子目", "1", "1003.26", "1003.26", "700", "100", "50", "0", "153.26", "2"}});
     reports::BuildContext ctx =
         context(QStringLiteral("建筑工程预算书(带取费)"), QStringLiteral("select * from tjb where bg=1"));
     reports::budgetlinefigures(ctx);

@@ -253,8 +253,9 @@ protected:
         for (const auto& book : books) {
             SCOPED_TRACE(book.title);
             ASSERT_TRUE(showreport(QString::fromUtf8(book.title)));
-            const QStringList fields{"人工合计", "材料合计", "机械合计",
-                                     shownreport().fieldindex(QStringLiteral("主材合价")) >= 0 ? "主材合价" : "主材合计"};
+            const QStringList fields{
+                "人工合计", "材料合计", "机械合计",
+                shownreport().fieldindex(QStringLiteral("主材合价")) >= 0 ? "主材合价" : "主材合计"};
             const QStringList kinds = test::recordvalues(shownreport(), "类别");
             const QStringList codes = test::recordvalues(shownreport(), "编码");
             const QList<double> amounts = numbers("合价");

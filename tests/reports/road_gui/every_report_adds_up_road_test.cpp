@@ -389,7 +389,7 @@ QString keyof(const Line& line, const char* key);
 // The amounts of a budget sheet's line: its total, its costs, the
 // equipment the works hold, the fees its total holds beyond them (a power
 // budget's with tax) and on a power budget's page the equipment beside it.
-const std::vector<const char*> kBudgetColumns = {"合价",     "人工合计", "材料合计", "机械合计", "主材合计",
+const std::vector<const char*> kBudgetColumns = {"合价",     "人工合计", "材料合计", "机械合计",  "主材合计",
                                                  "主材合价", "设备合价", "取费合计", "设备购置费"};
 void divisionsclose(const QList<Line>& lines, const Window& w) {
     static const QRegularExpression item(QStringLiteral("^(子目|主材|设备|估价|人工|材料|机械|配合比|费用)$"));
@@ -818,7 +818,8 @@ bool roundingline(const Line& line);
 void printsitsfees(const QList<Line>& lines, const Window&) {
     int fees = 0, priced = 0;
     for (const Line& l : lines) {
-        if (!l.value(QStringLiteral("@索引")).isEmpty() && figure(l, QStringLiteral("合价")).value_or(0) != 0) ++priced;
+        if (!l.value(QStringLiteral("@索引")).isEmpty() && figure(l, QStringLiteral("合价")).value_or(0) != 0)
+            ++priced;
         // (A bill's rounding, which its price holds beyond its items', may
         // be below nothing.)
         if (const auto v = figure(l, QStringLiteral("取费合计")); v && !roundingline(l)) {
@@ -827,7 +828,8 @@ void printsitsfees(const QList<Line>& lines, const Window&) {
         }
         // A fee line: no row of the sheet, a rate or an amount in yuan.
         if (l.value(QStringLiteral("@索引")).isEmpty() && l.value(QStringLiteral("@类别")).isEmpty() &&
-            QStringList{QStringLiteral("%"), QStringLiteral("元")}.contains(l.value(QStringLiteral("单位")))) {
+            QStringList{QStringLiteral("%"), QStringLiteral("元")}.contains(
+                l.value(QStringLiteral("单位")))) {
             if (const auto v = figure(l, QStringLiteral("合价"))) {
                 EXPECT_GE(*v, -kExact) << "a fee below nothing: " << describe(l).toStdString();
                 if (*v != 0 && l.value(QStringLiteral("单位")) == QStringLiteral("%")) ++fees;
@@ -844,48 +846,50 @@ void printsitsfees(const QList<Line>& lines, const Window&) {
 // the amounts of the line at the prices its total is built from; the top
 // line the sheet's top row, holding the parts of all its items.
 Rule budgetwithfees(const char* title, int sheet) {
-    return {.title = title,
-            // The costs, the equipment the works hold and the fees a total
-            // holds beyond them (a power budget's with tax) make each line's
-            // 合价, at the prices it is made of: a division's 小计, its fee
-            // program's total line and the sheet's 总计 too.
-            .sums = {{"合价", {"人工合计", "材料合计", "机械合计", "主材合计", "主材合价", "设备合价", "取费合计"}}},
-            .products = {{"合价", "工程量", "单价"}},
-            // Each heading (the top row, a single work, a division, a bill)
-            // closes the items under it, column by column.
-            // (a division within a division: divisionsclose). The lines of
-            // a division's fee program (no row of the sheet) close nothing
-            // and are no item.
-            .closings = {{"@类别", "^工程$", 0, kBudgetColumns},
-                         {"@类别", "^单项$", 1, kBudgetColumns},
-                         {"@类别", "^(分部|分项|子项)$", 2, {}},
-                         {"@类别", "^清单$", 5, kBudgetColumns},
-                         {"@索引", "^$", 9, {}}},
-            .matches = {{"编码", Source::Sheet, "单价", "dj"},
-                        {"编码", Source::Sheet, "合价", "hj"},
-                        {"编码", Source::Sheet, "人工合计", "合价(元)-人工费", "", true},
-                        {"编码", Source::Sheet, "材料合计", "合价(元)-材料费", "", true},
-                        {"编码", Source::Sheet, "机械合计", "合价(元)-机械费", "", true}},
-            .shown = {{Shown::Where::Line, "工程", "@类别", "合价", sheettotal(sheet), "the sheet's total"}},
-            .extra =
-                [sheet](const QList<Line>& lines, const Window& w) {
-                    costsmaketheirtotal(lines, w);
-                    divisionsclose(lines, w);
-                    printsitsfees(lines, w);
-                    // The grand total under the fee lines is the sheet's (a
-                    // division within a division counted once), to the
-                    // rounding of its items' totals, which the fee programs
-                    // sum unrounded.
-                    int items = 0;
-                    for (const Line& l : lines) items += l.value(QStringLiteral("@索引")).isEmpty() ? 0 : 1;
-                    for (const Line& l : lines)
-                        if (l.value(QStringLiteral("名称")) == QStringLiteral("总计：")) {
-                            EXPECT_NEAR(figure(l, QStringLiteral("合价")).value_or(0), sheettotal(sheet)(w).value_or(-1),
-                                        0.005 * items + kExact)
-                                << "the grand total: " << describe(l).toStdString();
-                        }
-                },
-            .page = sheet == 10 ? namesthemeasuressheet : std::function<void(const Printed&, const Window&)>()};
+    return {
+        .title = title,
+        // The costs, the equipment the works hold and the fees a total
+        // holds beyond them (a power budget's with tax) make each line's
+        // 合价, at the prices it is made of: a division's 小计, its fee
+        // program's total line and the sheet's 总计 too.
+        .sums = {{"合价",
+                  {"人工合计", "材料合计", "机械合计", "主材合计", "主材合价", "设备合价", "取费合计"}}},
+        .products = {{"合价", "工程量", "单价"}},
+        // Each heading (the top row, a single work, a division, a bill)
+        // closes the items under it, column by column.
+        // (a division within a division: divisionsclose). The lines of
+        // a division's fee program (no row of the sheet) close nothing
+        // and are no item.
+        .closings = {{"@类别", "^工程$", 0, kBudgetColumns},
+                     {"@类别", "^单项$", 1, kBudgetColumns},
+                     {"@类别", "^(分部|分项|子项)$", 2, {}},
+                     {"@类别", "^清单$", 5, kBudgetColumns},
+                     {"@索引", "^$", 9, {}}},
+        .matches = {{"编码", Source::Sheet, "单价", "dj"},
+                    {"编码", Source::Sheet, "合价", "hj"},
+                    {"编码", Source::Sheet, "人工合计", "合价(元)-人工费", "", true},
+                    {"编码", Source::Sheet, "材料合计", "合价(元)-材料费", "", true},
+                    {"编码", Source::Sheet, "机械合计", "合价(元)-机械费", "", true}},
+        .shown = {{Shown::Where::Line, "工程", "@类别", "合价", sheettotal(sheet), "the sheet's total"}},
+        .extra =
+            [sheet](const QList<Line>& lines, const Window& w) {
+                costsmaketheirtotal(lines, w);
+                divisionsclose(lines, w);
+                printsitsfees(lines, w);
+                // The grand total under the fee lines is the sheet's (a
+                // division within a division counted once), to the
+                // rounding of its items' totals, which the fee programs
+                // sum unrounded.
+                int items = 0;
+                for (const Line& l : lines) items += l.value(QStringLiteral("@索引")).isEmpty() ? 0 : 1;
+                for (const Line& l : lines)
+                    if (l.value(QStringLiteral("名称")) == QStringLiteral("总计：")) {
+                        EXPECT_NEAR(figure(l, QStringLiteral("合价")).value_or(0),
+                                    sheettotal(sheet)(w).value_or(-1), 0.005 * items + kExact)
+                            << "the grand total: " << describe(l).toStdString();
+                    }
+            },
+        .page = sheet == 10 ? namesthemeasuressheet : std::function<void(const Printed&, const Window&)>()};
 }
 
 // The figures of each bill's parts per unit as the first report of the
@@ -1096,7 +1100,8 @@ const std::vector<Rule>& rules() {
          .matches = {{"项目编码", Source::Sheet, "工程量", "gcl"},
                      {"项目编码", Source::Sheet, "综合单价", "dj"},
                      {"项目编码", Source::Sheet, "合价", "hj"}},
-         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline, "the fee summary's first line"}},
+         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline,
+                    "the fee summary's first line"}},
          .filled = {"项目编码", "合价"}},
         // The measures: items and bills as the measures sheet shows them,
         // then the lines priced on a base; the total is 措施项目费.
@@ -1106,7 +1111,8 @@ const std::vector<Rule>& rules() {
          .matches = {{"项目编码", Source::Sheet, "工程量", "gcl"},
                      {"项目编码", Source::Sheet, "综合单价", "dj"},
                      {"项目编码", Source::Sheet, "合价", "hj"}},
-         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, feeline("措施项目费"), "the fee summary's 措施项目费"}}},
+         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, feeline("措施项目费"),
+                    "the fee summary's 措施项目费"}}},
         feesummary("单位工程费用汇总表", "项目名称"),
         feesummary("单位工程汇总表", "名称"),
         resourcelist("工料机汇总表", true),
@@ -1162,7 +1168,8 @@ const std::vector<Rule>& rules() {
          .matches = {{"定额编号", Source::Sheet, "人工费+材料费+机械费+管理费+利润费", "dj"},
                      {"定额编号", Source::Sheet, "合价", "hj"},
                      {"编码", Source::Sheet, "单价", "dj"}},
-         .each = {{nullptr, "工作内容", "^小计$", "人工费+材料费+机械费+管理费+利润费", bills("dj"), "each bill's 综合单价"},
+         .each = {{nullptr, "工作内容", "^小计$", "人工费+材料费+机械费+管理费+利润费", bills("dj"),
+                   "each bill's 综合单价"},
                   {nullptr, "工作内容", "^小计$", "合价", bills("hj"), "each bill's 合价"}},
          .extra = itemsmaketheirsubtotal},
         billanalysis("清单合价分析表", "市场合价", true),
@@ -1180,18 +1187,21 @@ const std::vector<Rule>& rules() {
          .closings = {{"编码", "^\\[(分部分项|措施项目)\\]:$", 1, {"定额合价", "市场合价"}},
                       {"名称", "^\\[.*\\]:$", 2, {"定额合价", "市场合价"}},
                       {"名称", "^合计:$", 0, {"定额合价", "市场合价"}}},
-         .matches = {{"编码", Source::Resources, "定额价", "dedj"}, {"编码", Source::Resources, "市场价", "scdj"}}},
+         .matches = {{"编码", Source::Resources, "定额价", "dedj"},
+                     {"编码", Source::Resources, "市场价", "scdj"}}},
         {.title = "清单项目定额组成表",
          .products = {{"合价", "工程量", "单价"}},
          .footers = {{"合价合计", "合价"}},
          .matches = {{"清单定额", Source::Sheet, "单价", "dj"}, {"清单定额", Source::Sheet, "合价", "hj"}},
-         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline, "the fee summary's first line"}},
+         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline,
+                    "the fee summary's first line"}},
          .filled = {"合价"}},
         // The fee summary under the project summary's lines (and the
         // unit's divisions before them): each line as the project summary
         // shows it, its figure per m2 of the unit.
         {.title = "单位工程费用表带项目汇总",
-         .matches = {{"名称", Source::ProjectSummary, "合价", "je"}, {"名称", Source::ProjectSummary, "设备购置费", "sbf"}},
+         .matches = {{"名称", Source::ProjectSummary, "合价", "je"},
+                     {"名称", Source::ProjectSummary, "设备购置费", "sbf"}},
          .shown = {{Shown::Where::Line, "工程总投资", "名称", "合价", summaryline("工程总投资", "je"),
                     "the project summary's 工程总投资"}},
          .filled = {"合价"},
@@ -1206,10 +1216,14 @@ const std::vector<Rule>& rules() {
         // and each class apart without the equipment's prices and amounts.
         groupedresources("分部分项工料机汇总表(主材材料)",
                          {{"人工费", {"人工"}}, {"材料费", {"材料", "主材", "设备"}}, {"机械费", {"机械"}}}),
-        groupedresources("分部分项工料机汇总表(主材设备)",
-                         {{"人工费", {"人工"}}, {"主材设备费", {"主材", "设备"}}, {"材料费", {"材料"}}, {"机械费", {"机械"}}}),
-        groupedresources("分部分项工料机汇总表(主材及设备)",
-                         {{"人工费", {"人工"}}, {"材料费", {"材料"}}, {"机械费", {"机械"}}, {"主材设备费", {"主材", "设备"}}}),
+        groupedresources("分部分项工料机汇总表(主材设备)", {{"人工费", {"人工"}},
+                                                            {"主材设备费", {"主材", "设备"}},
+                                                            {"材料费", {"材料"}},
+                                                            {"机械费", {"机械"}}}),
+        groupedresources("分部分项工料机汇总表(主材及设备)", {{"人工费", {"人工"}},
+                                                              {"材料费", {"材料"}},
+                                                              {"机械费", {"机械"}},
+                                                              {"主材设备费", {"主材", "设备"}}}),
         groupedresources("分部分项工料机汇总表(分类)", kEachClass),
         groupedresources("分部分项工料机汇总表(不计设备)", kEachClass, true),
         // The price differences of the resources, by part and class: the
@@ -1237,7 +1251,10 @@ const std::vector<Rule>& rules() {
         // Each line of the project summary, its parts making its 合计 (the
         // share line's 100 % and the amount per m2 apart).
         {.title = "项目总费用表",
-         .sums = {{"合计", {"建筑工程费", "安装工程费", "设备购置费", "其他费"}, "项目名称", "^(各项费用比例|单位投资)"}},
+         .sums = {{"合计",
+                   {"建筑工程费", "安装工程费", "设备购置费", "其他费"},
+                   "项目名称",
+                   "^(各项费用比例|单位投资)"}},
          .matches = {{"项目名称", Source::ProjectSummary, "建筑工程费", "jzf"},
                      {"项目名称", Source::ProjectSummary, "安装工程费", "azf"},
                      {"项目名称", Source::ProjectSummary, "设备购置费", "sbf"},
@@ -1252,7 +1269,8 @@ const std::vector<Rule>& rules() {
         {.title = "费用预算表",
          .sums = {{"合计", {"费用1", "费用2", "费用3", "费用4"}}},
          .shown = {{Shown::Where::Line, "直接工程费", "名称", "合计", sheettotal(1), "the sheet's total"},
-                   {Shown::Where::Line, "企业管理费", "名称", "合计", feeline("企业管理费"), "the fee summary's 企业管理费"},
+                   {Shown::Where::Line, "企业管理费", "名称", "合计", feeline("企业管理费"),
+                    "the fee summary's 企业管理费"},
                    {Shown::Where::Line, "利润", "名称", "合计", feeline("利润"), "the fee summary's 利润"}},
          .filled = {"合计"},
          .extra =
@@ -1271,9 +1289,14 @@ const std::vector<Rule>& rules() {
         // an index row (单位投资, each unit's total over its own size) adds
         // up to no index of the project: its total is empty.
         {.title = "项目造项横项对比表",
-         .sums = {{"金额", {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"}, "名称", "比例|单位投资"}},
-         .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "金额1", constant(100), "the shares' 100 %"},
-                   {Shown::Where::Line, "各项费用比例(%)", "名称", "金额", constant(100), "the project's 100 %"}},
+         .sums = {{"金额",
+                   {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"},
+                   "名称",
+                   "比例|单位投资"}},
+         .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "金额1", constant(100),
+                    "the shares' 100 %"},
+                   {Shown::Where::Line, "各项费用比例(%)", "名称", "金额", constant(100),
+                    "the project's 100 %"}},
          .extra = noindexsum},
         {.title = "工程费用横项对比表",
          .sums = {{"合计", {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"}}},
@@ -1289,8 +1312,10 @@ const std::vector<Rule>& rules() {
         // The outermost lines' shares add up to the 100.00 of the ratio line.
         {.title = "总预算表",
          .sums = {{"合价", {"建筑工程费", "安装工程费", "设备购置费", "其他费"}}},
-         .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "合价", constant(100), "the shares' 100 %"},
-                   {Shown::Where::SumOf, "^单位投资", "名称", "合价", perunitinvestment, "the project summary's 单位投资"},
+         .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "合价", constant(100),
+                    "the shares' 100 %"},
+                   {Shown::Where::SumOf, "^单位投资", "名称", "合价", perunitinvestment,
+                    "the project summary's 单位投资"},
                    {Shown::Where::SumOf, "^(?!各项费用比例|单位投资).*$", "名称", "安装工程费",
                     summaryline("安装工程费", "je"), "the project summary's 安装工程费"}},
          .extra = outersharesmake100},
@@ -1303,7 +1328,8 @@ const std::vector<Rule>& rules() {
          .matches = {{"定额编号", Source::Sheet, "工程量", "gcl"},
                      {"定额编号", Source::Sheet, "单价", "dj"},
                      {"定额编号", Source::Sheet, "合价", "hj"}},
-         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline, "the fee summary's first line"}},
+         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline,
+                    "the fee summary's first line"}},
          .filled = {"合价"}},
         // The line's site transport: each class's weight over the
         // divisions, and each carrier's quantity over the terrains.
@@ -1833,8 +1859,9 @@ protected:
         shown.kinds.clear();
         shown.topheadings.clear();
         for (db::Recordset rs = session()->projectdb->query(
-                 QStringLiteral("SELECT mc FROM tjb WHERE glid = ? AND bg = 1 AND lb = '分部' AND dwxs IN "
-                                "(SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND lb = '工程') ORDER BY syid"),
+                 QStringLiteral(
+                     "SELECT mc FROM tjb WHERE glid = ? AND bg = 1 AND lb = '分部' AND dwxs IN "
+                     "(SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND lb = '工程') ORDER BY syid"),
                  {*session()->curunit, *session()->curunit});
              !rs.eof(); rs.moveNext())
             shown.topheadings << rs.text(QStringLiteral("mc"));
@@ -2312,7 +2339,8 @@ protected:
                 out << num::val(r.value(QStringLiteral("hj")));
         if (!out.isEmpty()) return out;
         for (const Row& r : w.tables[Source::Sheet])
-            if (r.value(QStringLiteral("bg")) == QLatin1String("1") && r.value(QStringLiteral("lb")) == QStringLiteral("分部") &&
+            if (r.value(QStringLiteral("bg")) == QLatin1String("1") &&
+                r.value(QStringLiteral("lb")) == QStringLiteral("分部") &&
                 w.topheadings.contains(r.value(QStringLiteral("mc"))))
                 out << num::val(r.value(QStringLiteral("hj")));
         return out;
@@ -2560,9 +2588,9 @@ namespace gj::test {
 namespace {
 
 struct ShippedTemplate {
-    const char* name;      // the template, as the quick wizard lists it (the substation's is opened as a copy)
-    const char* project;   // the project's name
-    const char* heading;   // the template's heading the item goes under (tjb.mc); empty: the sheet's new 子项
+    const char* name;     // the template, as the quick wizard lists it (the substation's is opened as a copy)
+    const char* project;  // the project's name
+    const char* heading;  // the template's heading the item goes under (tjb.mc); empty: the sheet's new 子项
     const char* division;  // a division typed under that 子项 for the item, else empty
     const char* bill;      // the bill the item goes under (bill templates), else empty
     const char* item;      // the quota item typed
@@ -2576,10 +2604,10 @@ class EveryReportOfATemplate : public EveryReportOfASubstation,
 protected:
     // 编辑 → `tool` (miEzc 插入主材, miESB 插入设备) with the cursor on row
     // `at` of sheet 1, the add dialog filled and 确定 pressed: the new row.
-    qint64 insertmaterial(const char* tool, qint64 at, const char* name, const char* unitname, double quantity,
-                          double price) {
+    qint64 insertmaterial(const char* tool, qint64 at, const char* name, const char* unitname,
+                          double quantity, double price) {
         const QString kind = QString::fromLatin1(tool) == QLatin1String("miEzc") ? QStringLiteral("主材")
-                                                                                : QStringLiteral("设备");
+                                                                                 : QStringLiteral("设备");
         const qint64 before = qint64(number(QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb")));
         window()->sstab1(0)->setCurrentIndex(1);
         settle();
@@ -2593,7 +2621,8 @@ protected:
             driver.stop();
             seen = true;
             d->findChild<QComboBox*>(QStringLiteral("Combo1(3)"))->setCurrentText(QString::fromUtf8(name));
-            d->findChild<QComboBox*>(QStringLiteral("Combo1(1)"))->setCurrentText(QString::fromUtf8(unitname));
+            d->findChild<QComboBox*>(QStringLiteral("Combo1(1)"))
+                ->setCurrentText(QString::fromUtf8(unitname));
             d->findChild<QLineEdit*>(QStringLiteral("Text1(4)"))->setText(QString::number(quantity));
             d->findChild<QLineEdit*>(QStringLiteral("Text1(2)"))->setText(QString::number(price));
             d->findChild<QLineEdit*>(QStringLiteral("Text1(3)"))->setText(QString::number(price));
@@ -2605,8 +2634,10 @@ protected:
         driver.stop();
         settle();
         EXPECT_TRUE(seen) << tool << " showed no dialog";
-        const qint64 id = qint64(number(
-            QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb WHERE glid = %1 AND lb = '%2'").arg(unit).arg(kind)));
+        const qint64 id =
+            qint64(number(QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb WHERE glid = %1 AND lb = '%2'")
+                              .arg(unit)
+                              .arg(kind)));
         EXPECT_GT(id, before) << "no " << kind.toStdString() << " row was added";
         return id;
     }
@@ -2620,7 +2651,8 @@ protected:
         if (!tree || !tree->topLevelItem(0)) return {};
         QTreeWidgetItem* materials = nullptr;
         for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
-            if (tree->topLevelItem(0)->child(i)->text(0) == QStringLiteral("材料")) materials = tree->topLevelItem(0)->child(i);
+            if (tree->topLevelItem(0)->child(i)->text(0) == QStringLiteral("材料"))
+                materials = tree->topLevelItem(0)->child(i);
         EXPECT_TRUE(materials);
         if (!materials) return {};
         tree->setCurrentItem(materials);
@@ -2704,11 +2736,12 @@ protected:
     QStringList pricedresources() {
         QStringList codes;
         for (db::Recordset rs = session()->projectdb->query(
-                 QStringLiteral("SELECT DISTINCT h.cjid FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? "
-                                "AND coalesce(t.gcl, 0) <> 0 AND coalesce(h.shl, 0) <> 0 AND h.cjlb <> 4 "
-                                "AND h.cjid NOT IN (SELECT phid FROM cjphb) "
-                                "AND h.cjid NOT IN ('rgtz', 'cltz', 'jxtz', 'glf', 'clzj') AND h.cjid NOT LIKE 'gcftz%' "
-                                "ORDER BY h.cjid"),
+                 QStringLiteral(
+                     "SELECT DISTINCT h.cjid FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? "
+                     "AND coalesce(t.gcl, 0) <> 0 AND coalesce(h.shl, 0) <> 0 AND h.cjlb <> 4 "
+                     "AND h.cjid NOT IN (SELECT phid FROM cjphb) "
+                     "AND h.cjid NOT IN ('rgtz', 'cltz', 'jxtz', 'glf', 'clzj') AND h.cjid NOT LIKE 'gcftz%' "
+                     "ORDER BY h.cjid"),
                  {unit});
              !rs.eof(); rs.moveNext())
             codes << rs.text(QStringLiteral("cjid"));
@@ -2723,8 +2756,9 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     } else {
         startwithoutproject();
         if (HasFatalFailure()) return;
-        opentemplatecopy(QString::fromUtf8(t.name), tempDir() + QLatin1Char('/') + QString::fromUtf8(t.project) +
-                                                        QStringLiteral(".vxqd"));
+        opentemplatecopy(
+            QString::fromUtf8(t.name),
+            tempDir() + QLatin1Char('/') + QString::fromUtf8(t.project) + QStringLiteral(".vxqd"));
         showatroadsize();
         if (HasFatalFailure()) return;
         // The substation's size, 220 kV, typed on 工程信息 (the wizard asks a
@@ -2742,9 +2776,10 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     settle();
     qint64 under = 0;
     if (*t.heading) {
-        under = qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND mc = '%2' ORDER BY syid")
-                                  .arg(unit)
-                                  .arg(QString::fromUtf8(t.heading))));
+        under = qint64(
+            number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND mc = '%2' ORDER BY syid")
+                       .arg(unit)
+                       .arg(QString::fromUtf8(t.heading))));
     } else {
         click(QStringLiteral("miEgc"));
         under = idat(1, data(1).currentRow());
@@ -2757,7 +2792,8 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
             typeat(1, rowat(1, under), name, QString::fromUtf8(level));
         }
         if (*t.division) {
-            EXPECT_EQ(text(QStringLiteral("SELECT lb FROM tjb WHERE id = %1").arg(under)), QStringLiteral("分部"));
+            EXPECT_EQ(text(QStringLiteral("SELECT lb FROM tjb WHERE id = %1").arg(under)),
+                      QStringLiteral("分部"));
         }
     }
     ASSERT_GT(under, 0) << t.heading;
@@ -2780,7 +2816,8 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     if (HasFatalFailure()) return;
     freightof(materials.value(2, materials[0]));
     // The item's first labour bought a fifth dearer than the library prices it.
-    const QString labour = text(QStringLiteral("SELECT h.cjid FROM hlb h WHERE h.id = %1 AND h.cjlb = 1 ORDER BY h.cjid").arg(item));
+    const QString labour = text(
+        QStringLiteral("SELECT h.cjid FROM hlb h WHERE h.id = %1 AND h.cjlb = 1 ORDER BY h.cjid").arg(item));
     ASSERT_FALSE(labour.isEmpty());
     changemarketprice(labour, num::roundHalfAway(1.2 * price(labour.toLatin1().constData(), "dedj"), 2));
     if (HasFatalFailure()) return;
@@ -2796,7 +2833,8 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     alsocheck = [&](const QString& title, const Printed& printed) {
         for (const reports::ColumnDef& col : report().definition().detail.columns) {
             if (!col.format.startsWith(QStringLiteral("0.0"))) continue;
-            const bool fee = QRegularExpression(QStringLiteral("取费|管理费|利润|规费|税金")).match(col.title).hasMatch();
+            const bool fee =
+                QRegularExpression(QStringLiteral("取费|管理费|利润|规费|税金")).match(col.title).hasMatch();
             for (const Line& l : printed.lines) {
                 const QString cell = l.value(col.name);
                 if (cell.isEmpty()) continue;
@@ -2804,11 +2842,13 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
                 EXPECT_TRUE(num::isNumeric(QString(cell).remove(QLatin1Char(',')), &v))
                     << col.title.toStdString() << " prints no amount: " << describe(l).toStdString();
                 if (fee && !roundingline(l)) {
-                    EXPECT_GE(v, -kExact) << col.title.toStdString() << " below nothing: " << describe(l).toStdString();
+                    EXPECT_GE(v, -kExact)
+                        << col.title.toStdString() << " below nothing: " << describe(l).toStdString();
                 }
             }
         }
-        if (!title.contains(QStringLiteral("工料机汇总")) && !title.contains(QStringLiteral("汇总工料机"))) return;
+        if (!title.contains(QStringLiteral("工料机汇总")) && !title.contains(QStringLiteral("汇总工料机")))
+            return;
         summaries << title;
         QSet<QString> listed;
         for (const Line& l : printed.lines) listed.insert(l.value(QStringLiteral("编码")));
@@ -2827,14 +2867,16 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     ASSERT_FALSE(fees.isEmpty());
     std::optional<double> closing;
     for (const Row& r : fees)
-        if (QStringList{QStringLiteral("工程造价"), QStringLiteral("工程静态投资")}.contains(r.value(QStringLiteral("mc"))))
+        if (QStringList{QStringLiteral("工程造价"), QStringLiteral("工程静态投资")}.contains(
+                r.value(QStringLiteral("mc"))))
             closing = num::val(r.value(QStringLiteral("je")));
     ASSERT_TRUE(closing) << "no closing line on the fee summary";
     EXPECT_MONEY_EQ(*closing, total());
     ASSERT_FALSE(shown.unittotals.isEmpty());
     EXPECT_MONEY_EQ(shown.unittotals.first(), total());
     const std::unique_ptr<db::Database> file = savedfile();
-    EXPECT_MONEY_EQ(file->scalar(QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}).toDouble(), *closing);
+    EXPECT_MONEY_EQ(file->scalar(QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}).toDouble(),
+                    *closing);
 }
 
 std::string templatename(const ::testing::TestParamInfo<ShippedTemplate>& info) {
@@ -2847,7 +2889,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShippedTemplate{"演示清单计价", "演示综合楼", "", "", "011102003", "A6-8", 120},
                       ShippedTemplate{"演示定额预算", "演示综合楼", "", "1 楼地面工程", "", "A6-8", 120},
                       ShippedTemplate{"演示送电线路", "演示送电线路一期", "一、基础工程", "", "", "A1-5", 30},
-                      ShippedTemplate{"变电预算模板", "演示变电站", "一、主要生产工程", "", "", "YT2-1", 50, false}),
+                      ShippedTemplate{"变电预算模板", "演示变电站", "一、主要生产工程", "", "", "YT2-1", 50,
+                                      false}),
     templatename);
 
 }  // namespace
