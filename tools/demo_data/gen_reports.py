@@ -348,6 +348,9 @@ def budgetbook(fees=False):
     # their fee program's measures, indirect costs, profit and tax in their
     # unit price) a last part, 取费及税金, is what the unit price holds
     # beyond labour, material and machine, so the parts make the price.
+    # Without `fees` the equipment the works hold is an item too, its price
+    # in a part of its own, 设备费 (a power budget's equipment is bought apart
+    # from the works).
     cols = [column("定额编号", 2.2), column("项目名称", 6.0), column("单位", 1.5, align="center"),
             column("工程量", 2.0, "float", QUANTITY), column("单价", 2.2, "float", PRICE if fees else "0.00"),
             column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
@@ -355,6 +358,12 @@ def budgetbook(fees=False):
     material = "case when lb='主材' then dj else clf end"
     fee = ""
     last = "机械费"
+    kinds = "'子目','主材','估价','费用'"
+    if not fees:
+        cols.append(column("设备费", 2.2, "float", "0.00"))
+        fee = ",case when lb='设备' then dj else 0 end as 设备费"
+        last = "设备费"
+        kinds += ",'设备'"
     if fees:
         # A price worked back from its total prints the places that give it
         # again, its fees and tax what it holds beyond the costs.
@@ -366,7 +375,7 @@ def budgetbook(fees=False):
         "建筑工程预算书",
         "select deh as 定额编号,mc as 项目名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,"
         + material + " as 材料费,jxf as 机械费" + fee + ",lb as 类别 from tjb "
-        "where bg=1 and lb in ('子目','主材','估价','费用') and (" + TYPED + " or lb<>'子目') order by syid",
+        "where bg=1 and lb in (" + kinds + ") and (" + TYPED + " or lb<>'子目') order by syid",
         cols, landscape=True, titlecells=[cell("其中", "其中(单价)", "人工费", last)], totals=("合价",))
     t["fields"] += [{"name": "类别", "kind": "text"}]
     return t
@@ -438,10 +447,13 @@ POWER_ONLY = []
 POWER_FILES = {"建筑工程预算书": "电力建筑工程预算书", "预算书带取费": "电力预算书带取费",
                "措施预算书带取费": "电力安装预算书带取费"}
 POWER_TITLES = {"措施项目预算书(带取费)": "安装工程预算书(带取费)"}
-# The power line keeps its measures on sheet 10 (its tabs and its fee
-# summary say so): its sheet-10 budget book is the building one,
-# (class, code, title, file) in place of the substation's.
-LINE_SHEET10 = [(4, "0302", "措施项目预算书(带取费)", "措施预算书带取费")]
+# The power line is priced as a quota budget (its items at direct cost, the
+# fees in its fee summary, its equipment in its works) and keeps its measures
+# on sheet 10 (its tabs and its fee summary say so): its budget books are the
+# building ones, (class, code, title, file) in place of the substation's.
+LINE_SHEET10 = [(4, "0101", "建筑工程预算书", "建筑工程预算书"),
+                (4, "0301", "建筑工程预算书(带取费)", "预算书带取费"),
+                (4, "0302", "措施项目预算书(带取费)", "措施预算书带取费")]
 # Reports of the budget classes that a substation budget (变电预算模板) has
 # nothing to print in, which the power line keeps: the machines of the power
 # libraries and of imported cost files carry no split of their shift price.

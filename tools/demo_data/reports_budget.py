@@ -32,22 +32,36 @@ def budgetsheet(title, sheet, market=False, power=False):
     """A sheet's rows with their amounts and, in the columns 人工费 … 主材费,
     each row's labour, materials, machines and main materials in total, at
     the prices its 合价 is made of: quota prices in a quota budget (its
-    items stand at direct cost, the price differences in the fee summary),
-    market prices (`market`) in a bill of quantities, whose 综合单价 is built
-    from them. A power budget's (`power`) items hold their fee program's
-    fees and tax in their unit price: a column 取费及税金 holds what a row's
-    合价 has beyond its labour, materials, machines and main materials, so
-    each row's parts make its 合价; its equipment, bought apart from the
-    works, shows its price per unit and its amount in a column 设备费 (a
-    heading's: the equipment under it)."""
+    items stand at direct cost; option 27 prints each division's fee
+    program under it, the price differences are in the fee summary), market
+    prices (`market`) in a bill of quantities, whose 综合单价 is built from
+    them. Equipment the works hold (its price in the row's 合价) stands in a
+    column 设备费 of its own. The items of a bill of quantities and of a
+    power budget (`power`) hold their fee program's fees (a power budget's
+    with tax) in their unit price: a column 取费 (取费及税金) holds what a
+    row's 合价 has beyond its costs, so each row's parts make its 合价. A
+    power budget's equipment, bought apart from the works, shows its price
+    per unit and its amount in a column 设备费 beside the 合价 (a heading's:
+    the equipment under it).
+
+    A quota budget's main materials print as 主材合价: the fee lines'
+    builder prints an item's total less its main material beside a column
+    主材合计 (the report bar's 综合价 off), and a quota budget's main
+    materials stand as rows of their own, whose total is their material."""
+    materialfield = "主材合价" if not (market or power) else "主材合计"
     cols = [column("序号", 1.0, align="center"), column("编码", 2.2), column("名称", 5.6),
             column("单位", 1.5, align="center"), column("工程量", 1.8, "float", QUANTITY),
             column("单价", 1.9, "float", PRICE), column("合价", 2.2, "float", "0.00"),
             column("人工合计", 1.9, "float", "0.00", title="人工费"), column("材料合计", 1.9, "float", "0.00", title="材料费"),
-            column("机械合计", 1.9, "float", "0.00", title="机械费"), column("主材合计", 1.9, "float", "0.00", title="主材费")]
+            column("机械合计", 1.9, "float", "0.00", title="机械费"),
+            column(materialfield, 1.9, "float", "0.00", title="主材费")]
     if power:
         cols += [column("取费合计", 2.2, "float", "0.00", title="取费及税金"),
                  column("设备购置费", 2.2, "float", "0.00", title="设备费")]
+    else:
+        cols += [column("设备合价", 1.9, "float", "0.00", title="设备费")]
+        if market:
+            cols += [column("取费合计", 2.0, "float", "0.00", title="取费")]
     # Every row keeps its costs per unit of its quantity (a bill or heading
     # without a quantity per 1), so each column prints the unit amount times
     # the quantity: one kind of figure on every row.
@@ -55,21 +69,28 @@ def budgetsheet(title, sheet, market=False, power=False):
         return ("case when lb in (%s) or coalesce(gcl,0)<>0 then %s*gcl else %s end"
                 % (ITEM_KINDS, field, field))
     labour, material, machine = ("scrgf", "scclf", "scjxf") if market else ("rgf", "clf", "jxf")
+    costs = "coalesce(%s,0)+coalesce(%s,0)+coalesce(%s,0)+coalesce(zcf,0)" % (labour, material, machine)
     price, equipment, fees = "dj", "sbf", ""
     if power:
         # An equipment row keeps its price per unit (transport included) in
         # sbf, a heading the equipment under it.
         price = "case when lb='设备' then sbf else dj end"
         equipment = "case when lb='设备' then sbf*gcl else sbf end"
-        costs = "coalesce(%s,0)+coalesce(%s,0)+coalesce(%s,0)+coalesce(zcf,0)" % (labour, material, machine)
         fees = (",case when lb='设备' then 0 when lb in (%s) or coalesce(gcl,0)<>0 then coalesce(hj,0)-(%s)*gcl "
                 "else coalesce(hj,0)-(%s) end as 取费合计" % (ITEM_KINDS, costs, costs))
+    else:
+        # The works' equipment: an equipment row's price per unit (transport
+        # included) is its sbf, a heading's sbf the equipment under it.
+        fees = ",%s as 设备合价" % total("coalesce(sbf,0)")
+        if market:
+            fees += (",case when lb in (%s) or coalesce(gcl,0)<>0 then coalesce(hj,0)-(%s+coalesce(sbf,0))*gcl "
+                     "else coalesce(hj,0)-(%s+coalesce(sbf,0)) end as 取费合计" % (ITEM_KINDS, costs, costs))
     query = ("select id as 序号,deh as 编码,mc as 名称,dw as 单位,lb as 类别,gcl as 工程量,%s as 单价,hj as 合价,"
-             "%s as 人工合计,%s as 材料合计,%s as 机械合计,%s as 主材合计%s,%s as 设备购置费,"
+             "%s as 人工合计,%s as 材料合计,%s as 机械合计,%s as MATERIAL%s,%s as 设备购置费,"
              "case when lb in (%s) then id when lb in (%s) then dwxs end as 索引 "
              "from tjb where bg=%d and (lb<>'子目' or %s) order by syid"
              % (price, total(labour), total(material), total(machine), total("zcf"), fees, equipment, HEADING_KINDS,
-                ITEM_KINDS, sheet, TYPED))
+                ITEM_KINDS, sheet, TYPED)).replace("MATERIAL", materialfield)
     t = template(title, query, cols, landscape=True)
     t["fields"] += [{"name": "类别", "kind": "text"}] + ([] if power else [{"name": "设备购置费", "kind": "float"}]) + [
         {"name": "索引", "kind": "text"}]

@@ -3,10 +3,10 @@
 #include <QSet>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "calc/rollup.h"
-
 #include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
@@ -90,14 +90,20 @@ namespace {
 const std::array<QString, 4> kPartColumns = {QStringLiteral("人工合计"), QStringLiteral("材料合计"),
                                               QStringLiteral("机械合计"), QStringLiteral("主材合计")};
 
-// The buffer columns of those parts the sheet has, and the column of what a
-// power budget's total holds beyond them (its fees and tax, 取费合计): with
-// it the parts make the total.
+// Parts a sheet may print by their query's names: the main materials in
+// the total (主材合价, where no 主材合计 takes them out of it), the equipment
+// the works hold (设备合价) and what an item's total holds beyond its costs
+// (its fees, a power budget's with tax: 取费合计).
+const char* const kTotalParts[] = {"主材合价", "设备合价", "取费合计"};
+
+// The buffer columns of the parts the sheet has: with them the parts make
+// the total.
 QList<int> partcolumns(const Cells& c) {
     QList<int> out;
     for (const QString& name : kPartColumns)
         if (c.has(name) && c.column(name) > 0) out << c.column(name);
-    if (const int fees = c.headercolumn(QStringLiteral("取费合计")); fees > 0) out << fees;
+    for (const char* name : kTotalParts)
+        if (const int col = c.headercolumn(QString::fromUtf8(name)); col > 0) out << col;
     return out;
 }
 
@@ -214,16 +220,45 @@ void budgetwithfees(BuildContext& ctx) {
     int P = 0, sub = 0, top = 0, last = 0;
     QString handled;  // the division handled last (its 索引)
     double moved = 0;  // main-material amount moved out of a fee line
-    std::array<double, 6> grand{};
     // The item's total, less its main material when the report shows that
     // apart and prices are not composite.
     const bool lessmaterial = !(ctx.compositeprices || !hasM);
     const LineParts itemparts = lineparts(ctx);
 
+    // The columns a division closes with and the grand total carries: the
+    // six amounts, and the parts of the total the sheet prints by their
+    // query's names.
+    std::vector<int> sumcols;
+    for (const QString& name : kSumColumns) sumcols.push_back(c.column(name));
+    for (const char* name : kTotalParts)
+        if (const int col = c.headercolumn(QString::fromUtf8(name)); col > 0) sumcols.push_back(col);
+    std::vector<double> grand(sumcols.size(), 0.0);
+    constexpr size_t materialsum = 4;  // 主材合计 in sumcols
+    // The equipment the works hold is priced by an equipment program of its
+    // own: the division's fee program totals its items without it, so its
+    // total line holds none, and the grand total adds it beside the totals.
+    const int equipmentparts = c.headercolumn(QStringLiteral("设备合价"));
+    // A division within another is in that one's totals: only the outermost
+    // divisions make the grand total.
+    QHash<qint64, std::pair<qint64, QString>> tree;  // id → parent, kind
+    budget::eachrow(*db, QStringLiteral("SELECT id, dwxs, lb FROM tjb WHERE glid = ?"), {unit},
+                    [&](const QVariantList& v) {
+                        tree.insert(v[0].toLongLong(), {v[1].toLongLong(), v[2].toString()});
+                    });
+    const auto nested = [&tree](qint64 id) {
+        QSet<qint64> seen{id};
+        for (qint64 at = tree.value(id).first; tree.contains(at) && !seen.contains(at);
+             at = tree.value(at).first) {
+            if (tree.value(at).second == QStringLiteral("分部")) return true;
+            seen.insert(at);
+        }
+        return false;
+    };
+    bool subnested = false;  // the division of the 小计 row lies within another
+
     const auto close = [&] {
         if (sub <= 0) return;
-        for (const QString& col : kSumColumns) {
-            const int sumcol = c.column(col);
+        for (const int sumcol : sumcols) {
             if (sumcol <= 0) continue;  // nothing to sum nor to write
             double sum = 0;
             for (int r = top; r < sub; ++r) sum += printed(num::val(c.at(r, sumcol)));
@@ -232,17 +267,53 @@ void budgetwithfees(BuildContext& ctx) {
         // The division's total fee line (else its last fee line) carries its
         // totals; without fee lines the 小计 row does.
         const int carrier = last > 0 ? last : sub;
-        if (last > 0) {
-            for (int i = 1; i < 4; ++i) c.put(last, kSumColumns[size_t(i)], c.text(sub, kSumColumns[size_t(i)]));
-            c.put(last, QStringLiteral("设备购置费"), c.text(sub, QStringLiteral("设备购置费")));
-            c.put(last, QStringLiteral("主材合计"), num::val(c.text(sub, QStringLiteral("主材合计"))) + moved);
+        if (last > 0)
+            for (size_t i = 1; i < sumcols.size(); ++i) {
+                if (sumcols[i] <= 0 || sumcols[i] == equipmentparts) continue;
+                if (i == materialsum)
+                    c.putat(last, sumcols[i], num::val(c.at(sub, sumcols[i])) + moved);
+                else
+                    c.setat(last, sumcols[i], c.at(sub, sumcols[i]));
+            }
+        // The fee program's total works from its items' unrounded values: a
+        // cent or two off the sum of their printed totals, its costs make it
+        // as printed.
+        if (last > 0 && totalcol > 0) {
+            const auto whole = num::numberOf(c.at(last, totalcol));
+            QList<int> cols;
+            QList<double> parts;
+            for (const int col : itemparts.partcols)
+                if (const auto v = num::numberOf(c.at(last, col))) {
+                    cols << col;
+                    parts << printed(*v, itemparts.decimals);
+                }
+            const double sum = std::accumulate(parts.cbegin(), parts.cend(), 0.0);
+            if (whole && !cols.isEmpty() && std::abs(printed(*whole, itemparts.decimals) - sum) < 0.05) {
+                const QList<double> shares =
+                    apportion(parts, printed(*whole, itemparts.decimals), itemparts.decimals);
+                for (qsizetype i = 0; i < cols.size(); ++i) c.setat(last, cols[i], budget::amount(shares[i]));
+            }
         }
-        for (size_t i = 0; i < kSumColumns.size(); ++i) grand[i] += printed(num::val(c.text(carrier, kSumColumns[i])));
+        for (size_t i = 0; i < sumcols.size() && !subnested; ++i) {
+            if (sumcols[i] <= 0) continue;
+            if (sumcols[i] != equipmentparts) {
+                grand[i] += printed(num::val(c.at(carrier, sumcols[i])));
+                continue;
+            }
+            const double equipment = printed(num::val(c.at(sub, sumcols[i])));
+            grand[i] += equipment;
+            if (last > 0) grand[0] += equipment;
+        }
         moved = 0;
     };
 
     for (int r = c.rows(); r >= 1; --r) {
-        const QString g = c.at(r, indexcol);
+        QString g = c.at(r, indexcol);
+        // A sheet whose items stand under its top row without divisions
+        // gets the fee lines of that row: a budget sheet with fees prints
+        // the fees of its items whatever their headings.
+        if (g.isEmpty() && handled.isEmpty() && c.at(r, kindcol) == QStringLiteral("工程") && P > 0)
+            g = c.at(r, idcol);
         const auto division = budget::idof(g);
         if (!g.isEmpty()) {
             QString own = standard;
@@ -271,6 +342,9 @@ void budgetwithfees(BuildContext& ctx) {
             if (!rows.isEmpty()) {
                 int X = r;
                 close();
+                // The division's costs make its total as printed, so its
+                // 小计 does too.
+                apportionline(ctx, itemparts, r);
                 // The division's lines are worked out first, then their rows
                 // go in below it at once: a blank row, the transport lines,
                 // 小计, a blank row, the fee lines.
@@ -323,6 +397,7 @@ void budgetwithfees(BuildContext& ctx) {
                 }
                 c.put(X + n + 1, QStringLiteral("名称"), QStringLiteral("小计："));
                 sub = X + n + 1;
+                subnested = division && nested(*division);
                 last = 0;
                 X = X + n + 2;
 
@@ -364,7 +439,8 @@ void budgetwithfees(BuildContext& ctx) {
         c.append();
         const int row = c.append();
         c.put(row, QStringLiteral("名称"), QStringLiteral("总计："));
-        for (size_t i = 0; i < kSumColumns.size(); ++i) c.put(row, kSumColumns[i], grand[i]);
+        for (size_t i = 0; i < sumcols.size(); ++i)
+            if (sumcols[i] > 0) c.putat(row, sumcols[i], grand[i]);
     }
 }
 
@@ -433,6 +509,11 @@ void budgetlinefigures(BuildContext& ctx) {
     // a few cents off what its items' totals make: a line under its items
     // holds the difference, so the lines printed make the bill's 合价.
     const auto totalof = [&](int r) { return printed(num::numberOf(c.at(r, totalcol)).value_or(0), totaldecimals); };
+    // Where the sheet prints what a total holds beyond its costs, the
+    // difference is part of it: the bill's price adds it as it adds its fees.
+    const int feescol = c.headercolumn(QStringLiteral("取费合计"));
+    const qsizetype feespart = parts.indexOf(feescol);
+    QList<std::pair<qint64, double>> tails;  // each bill's difference
     for (int b = c.rows(); b >= 1; --b) {
         const auto bill = budget::idof(c.at(b, idcol));
         if (!bill || c.at(b, kindcol) != QStringLiteral("清单") || !num::numberOf(c.at(b, totalcol))) continue;
@@ -451,6 +532,10 @@ void budgetlinefigures(BuildContext& ctx) {
         c.put(last + 1, QStringLiteral("单位"), QStringLiteral("元"));
         c.put(last + 1, QStringLiteral("索引"), QString::number(*bill));  // under the bill, as its items
         c.setat(last + 1, totalcol, budget::amount(tail));
+        if (feespart >= 0) {
+            c.setat(last + 1, feescol, budget::amount(tail));
+            tails.append({*bill, tail});
+        }
     }
     QHash<qint64, int> headingrow;  // a heading's id → its line
     for (int r = 1; r <= c.rows(); ++r)
@@ -472,6 +557,19 @@ void budgetlinefigures(BuildContext& ctx) {
             QList<double>& s = sums[*line];
             s.resize(parts.size());
             for (qsizetype i = 0; i < parts.size(); ++i) s[i] += printed(num::val(c.at(r, parts[i])));
+        }
+    }
+    // A bill's difference is in the bill's fees and those of the headings
+    // above it.
+    for (const auto& [bill, tail] : tails) {
+        QSet<qint64> seen;
+        for (qint64 at = bill; tree.contains(at) && !seen.contains(at); at = tree.value(at).first) {
+            seen.insert(at);
+            const auto line = headingrow.constFind(at);
+            if (line == headingrow.constEnd()) continue;
+            QList<double>& s = sums[*line];
+            s.resize(parts.size());
+            s[feespart] += tail;
         }
     }
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)

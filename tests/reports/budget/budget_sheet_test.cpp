@@ -465,4 +465,109 @@ TEST_F(BudgetLineFigures, APowerBudgetsLinesMakeTheirTotalAndItsEquipmentShowsIt
     EXPECT_EQ(cell(equipment, "设备购置费"), "342720");
 }
 
+// A quota budget's sheet whose items stand under its top row without
+// divisions (A1-1 at 1000.00: 人工 600.00, 材料 400.00; a pump the works
+// hold, 2 × 50.00, in 设备合价; 主材合价 for the main materials, so the items
+// print their whole totals): the top row takes the fee lines of its
+// program. Its total line (合计, the program's hj, 1000.008 from the items'
+// unrounded values) holds the costs, apportioned to the 1000.01 it prints,
+// and none of the equipment, which its own program prices; the 总计 adds the
+// equipment to it: 1100.01.
+TEST_F(BudgetLineFigures, ASheetWithoutDivisionsGetsTheFeeLinesOfItsTopRowAndEachLineMakesItsTotal) {
+    row("tjb", {{"id", 1},
+                {"lb", "工程"},
+                {"mc", "建筑工程"},
+                {"hj", 1100},
+                {"F1", 600.004},
+                {"F2", 400.004},
+                {"F5", 1000.008},
+                {"F6", 90.0006},
+                {"F9", 1000.008}});
+    row("tjb", {{"id", 2}, {"dwxs", 1}, {"lb", "子目"}, {"gcl", 1}, {"dj", 1000}, {"hj", 1000}});
+    row("tjb", {{"id", 3},
+                {"dwxs", 1},
+                {"lb", "设备"},
+                {"fy", "30"},
+                {"gcl", 2},
+                {"sbdj", 50},
+                {"dj", 50},
+                {"hj", 100}});
+    row("zjb", {{"fy", "1"}, {"row", 1}, {"mc1", "A"}, {"mc", "人工费"}});
+    row("zjb", {{"fy", "1"}, {"row", 2}, {"mc1", "B"}, {"mc", "材料费"}});
+    row("zjb", {{"fy", "1"}, {"row", 5}, {"mc1", "E"}, {"mc", "直接工程费"}});
+    row("zjb", {{"fy", "1"}, {"row", 6}, {"mc1", "F"}, {"mc", "企业管理费"}, {"fl1", "15"}});
+    row("zjb", {{"fy", "1"}, {"row", 9}, {"mc1", "I"}, {"mc", "合计"}, {"dh", "hj"}});
+    const QStringList fields{"序号",     "编码",     "名称",     "单位",       "类别",
+                             "工程量",   "单价",     "合价",     "人工合计",   "材料合计",
+                             "机械合计", "主材合价", "设备合价", "设备购置费", "索引"};
+    QHash<QString, QString> formats;
+    for (const char* amount : {"合价", "人工合计", "材料合计", "机械合计", "主材合价", "设备合价"})
+        formats.insert(QString::fromUtf8(amount), "0.00");
+    setreport(fields, {}, formats);
+    fill(fields, {{"1", "", "建筑工程", "", "工程", "", "", "1100", "600", "400", "0", "0", "100", "", ""},
+                  {"2", "A1-1", "挖土方", "m3", "子目", "1", "", "", "600", "400", "0", "0", "0", "", "1"},
+                  {"3", "", "水泵", "台", "设备", "2", "", "", "0", "0", "0", "0", "100", "", "1"}});
+    reports::BuildContext ctx =
+        context(QStringLiteral("建筑工程预算书(带取费)"), QStringLiteral("select * from tjb where bg=1"));
+    reports::budgetwithfees(ctx);
+    EXPECT_EQ(column("名称"), (QStringList{"建筑工程", "", "小计：", "", "人工费", "材料费", "直接工程费",
+                                           "企业管理费", "合计", "挖土方", "水泵", "", "总计："}));
+    const auto money = [this](int line, const char* column) {
+        return num::roundHalfAway(num::val(cell(line, column)), 2);
+    };
+    const auto parts = [&](int line) {
+        double sum = 0;
+        for (const char* part : {"人工合计", "材料合计", "机械合计", "主材合价", "设备合价"})
+            sum += money(line, part);
+        return sum;
+    };
+    EXPECT_EQ(money(find("企业管理费"), "合价"), 90.00);
+    const int total = find("合计");
+    EXPECT_EQ(money(total, "合价"), 1000.01);
+    EXPECT_NEAR(parts(total), 1000.01, 1e-9);
+    EXPECT_EQ(money(total, "设备合价"), 0);
+    for (const char* line : {"小计：", "挖土方", "水泵", "总计："}) {
+        SCOPED_TRACE(line);
+        EXPECT_NEAR(parts(find(line)), money(find(line), "合价"), 1e-9);
+    }
+    EXPECT_EQ(money(find("总计："), "合价"), 1100.01);
+    EXPECT_EQ(money(find("总计："), "设备合价"), 100);
+}
+
+// A bill's 合价 is its 综合单价 rounded times its quantity (10 × 100.33 =
+// 1003.30) where its item's total is 1003.26: on a sheet that prints what a
+// total holds beyond its costs (取费合计), the line of the rounding holds the
+// 0.04 there, and so do the bill's and its heading's fees, so each line's
+// parts make its 合价.
+TEST_F(BudgetLineFigures, ABillsRoundingIsInWhatItsPriceHoldsBeyondItsCosts) {
+    row("tjb", {{"id", 1}, {"lb", "分部"}, {"mc", "土石方工程"}});
+    row("tjb", {{"id", 2}, {"dwxs", 1}, {"lb", "清单"}});
+    row("tjb", {{"id", 3}, {"dwxs", 2}, {"lb", "子目"}});
+    const QStringList fields{"序号",     "名称",     "类别",     "工程量",   "单价",     "合价",
+                             "人工合计", "材料合计", "机械合计", "主材合计", "取费合计", "索引"};
+    QHash<QString, QString> formats;
+    for (const char* amount : {"合价", "人工合计", "材料合计", "机械合计", "主材合计", "取费合计"})
+        formats.insert(QString::fromUtf8(amount), "0.00");
+    setreport(fields, {}, formats);
+    fill(fields,
+         {{"1", "土石方工程", "分部", "", "", "1003.3", "0", "0", "0", "0", "0", "1"},
+          {"2", "挖沟槽土方", "清单", "10", "100.33", "1003.3", "0", "0", "0", "0", "0", ""},
+          {"3", "挖土方", "子目", "1", "1003.26", "1003.26", "700", "100", "50", "0", "153.26", "2"}});
+    reports::BuildContext ctx =
+        context(QStringLiteral("建筑工程预算书(带取费)"), QStringLiteral("select * from tjb where bg=1"));
+    reports::budgetlinefigures(ctx);
+    const int rounding = find(QStringLiteral("综合单价尾差"));
+    ASSERT_GT(rounding, 0);
+    EXPECT_EQ(num::val(cell(rounding, "合价")), 0.04);
+    EXPECT_EQ(num::val(cell(rounding, "取费合计")), 0.04);
+    for (const char* line : {"土石方工程", "挖沟槽土方"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NEAR(num::val(cell(find(line), "取费合计")), 153.30, 1e-9);
+        double sum = 0;
+        for (const char* part : {"人工合计", "材料合计", "机械合计", "主材合计", "取费合计"})
+            sum += num::val(cell(find(line), part));
+        EXPECT_NEAR(sum, 1003.30, 1e-9);
+    }
+}
+
 }  // namespace

@@ -241,9 +241,11 @@ protected:
     // the prices its 合价 is made of (`costs`: the row fields of those
     // prices): an item's its quantity times its costs, a bill's the sum of
     // its items', the top row's the sum of the sheet's bills (or items where
-    // it has none). With `addup` the four make up each row's 合价.
+    // it has none). With `addup` the four, and the equipment the works hold
+    // where the book prints it, make up each row's 合价; the lines of a fee
+    // program under a heading (no row of the sheet) are no costs. A book that
+    // prints the items' whole totals names its main materials 主材合价.
     void checkbudgetbooks(const QStringList& costs, bool addup) {
-        const QStringList fields{"人工合计", "材料合计", "机械合计", "主材合计"};
         const struct {
             const char* title;
             int sheet;
@@ -251,6 +253,9 @@ protected:
         for (const auto& book : books) {
             SCOPED_TRACE(book.title);
             ASSERT_TRUE(showreport(QString::fromUtf8(book.title)));
+            const QStringList fields{
+                "人工合计", "材料合计", "机械合计",
+                shownreport().fieldindex(QStringLiteral("主材合价")) >= 0 ? "主材合价" : "主材合计"};
             const QStringList kinds = test::recordvalues(shownreport(), "类别");
             const QStringList codes = test::recordvalues(shownreport(), "编码");
             const QList<double> amounts = numbers("合价");
@@ -286,12 +291,15 @@ protected:
                 for (const auto& [row, sum] : billitems) EXPECT_NEAR(printed[row], sum, 1e-6) << codes[row].toStdString();
                 EXPECT_NEAR(printed[top], billitems.isEmpty() ? items : bills, 1e-6);
             }
-            if (addup)
+            if (addup) {
+                if (shownreport().fieldindex(QStringLiteral("设备合价")) >= 0) columns << numbers("设备合价");
                 for (int r = 0; r < kinds.size(); ++r) {
                     double sum = 0;
                     for (const QList<double>& c : columns) sum += c[r];
+                    if (kinds[r].isEmpty() && sum == 0) continue;  // a fee line
                     EXPECT_NEAR(sum, amounts[r], 1e-6) << kinds[r].toStdString() << " " << codes[r].toStdString();
                 }
+            }
         }
     }
 

@@ -181,6 +181,7 @@ struct Window {
     double area = 0;              // the unit's building area (or line length), 经济指标's divisor
     QHash<qint64, qint64> parents;  // the unit's rows: each row's parent row (tjb.dwxs)
     QHash<qint64, QString> kinds;   // and its kind (tjb.lb)
+    QStringList topheadings;        // the names of the divisions straight under the top row of sheet 1
     QString measureunit;          // the unit its caption names (m2, km)
     QString measurescaption;      // the caption of the tab of sheet 10 (措施项目, 安装工程)
 
@@ -385,11 +386,11 @@ QString keyof(const Line& line, const char* key);
 // A division of a budget sheet (its record's 索引 its row, an item's its
 // parent row) closes the items of the rows under it, divisions within it
 // too, column by column; an item under an item is in that item's total.
-// The amounts of a budget sheet's line: its total, its costs, and on a power
-// budget's page the fees and tax its total holds beyond them and the
-// equipment beside it.
-const std::vector<const char*> kBudgetColumns = {"合价",     "人工合计", "材料合计",  "机械合计",
-                                                 "主材合计", "取费合计", "设备购置费"};
+// The amounts of a budget sheet's line: its total, its costs, the
+// equipment the works hold, the fees its total holds beyond them (a power
+// budget's with tax) and on a power budget's page the equipment beside it.
+const std::vector<const char*> kBudgetColumns = {"合价",     "人工合计", "材料合计", "机械合计",  "主材合计",
+                                                 "主材合价", "设备合价", "取费合计", "设备购置费"};
 void divisionsclose(const QList<Line>& lines, const Window& w) {
     static const QRegularExpression item(QStringLiteral("^(子目|主材|设备|估价|人工|材料|机械|配合比|费用)$"));
     const auto within = [&w](qint64 row, qint64 division) {
@@ -430,7 +431,7 @@ void costsmaketheirtotal(const QList<Line>& lines, const Window& w) {
     static const QRegularExpression item(QStringLiteral("^(子目|主材|设备|估价|人工|材料|机械|配合比|费用)$"));
     const auto costs = [](const Line& l) {
         double sum = 0;
-        for (const char* part : {"人工合计", "材料合计", "机械合计", "主材合计"})
+        for (const char* part : {"人工合计", "材料合计", "机械合计", "主材合计", "主材合价", "设备合价"})
             sum += figure(l, QString::fromUtf8(part)).value_or(0);
         return sum;
     };
@@ -454,8 +455,11 @@ void costsmaketheirtotal(const QList<Line>& lines, const Window& w) {
             << "the costs do not make the total of " << describe(l).toStdString();
     }
     if (!everyitem || items == 0) return;
+    // (A fee line of a division's fee program is no cost.)
     for (const Line& l : lines)
-        if (!item.match(l.value(QStringLiteral("@类别"))).hasMatch() && figure(l, QStringLiteral("合价"))) {
+        if (!item.match(l.value(QStringLiteral("@类别"))).hasMatch() && figure(l, QStringLiteral("合价")) &&
+            (!l.value(QStringLiteral("@索引")).isEmpty() || !l.value(QStringLiteral("@类别")).isEmpty() ||
+             costs(l) != 0)) {
             EXPECT_NEAR(costs(l), figure(l, QStringLiteral("合价")).value_or(0), kExact)
                 << "the costs do not make the total of " << describe(l).toStdString();
         }
@@ -805,34 +809,87 @@ void namesthemeasuressheet(const Printed& printed, const Window& w) {
         }
 }
 
+// A budget sheet with fees prints the fees: a column of what each line's
+// total holds beyond its costs (a bill's or a power budget's items hold
+// their fees), or under each division the lines of its fee program (a
+// quota budget's items stand at direct cost) with their amounts. No fee is
+// below nothing.
+bool roundingline(const Line& line);
+void printsitsfees(const QList<Line>& lines, const Window&) {
+    int fees = 0, priced = 0;
+    for (const Line& l : lines) {
+        if (!l.value(QStringLiteral("@索引")).isEmpty() && figure(l, QStringLiteral("合价")).value_or(0) != 0)
+            ++priced;
+        // (A bill's rounding, which its price holds beyond its items', may
+        // be below nothing.)
+        if (const auto v = figure(l, QStringLiteral("取费合计")); v && !roundingline(l)) {
+            EXPECT_GE(*v, -kExact) << "a fee below nothing: " << describe(l).toStdString();
+            if (*v != 0) ++fees;
+        }
+        // A fee line: no row of the sheet, a rate or an amount in yuan.
+        if (l.value(QStringLiteral("@索引")).isEmpty() && l.value(QStringLiteral("@类别")).isEmpty() &&
+            QStringList{QStringLiteral("%"), QStringLiteral("元")}.contains(
+                l.value(QStringLiteral("单位")))) {
+            if (const auto v = figure(l, QStringLiteral("合价"))) {
+                EXPECT_GE(*v, -kExact) << "a fee below nothing: " << describe(l).toStdString();
+                if (*v != 0 && l.value(QStringLiteral("单位")) == QStringLiteral("%")) ++fees;
+            }
+        }
+    }
+    // (A sheet without priced items has no fees to print.)
+    if (priced > 0) {
+        EXPECT_GT(fees, 0) << "a budget sheet with fees that prints no fee";
+    }
+}
+
 // The budget sheet with its fee columns: each column one kind of figure,
 // the amounts of the line at the prices its total is built from; the top
 // line the sheet's top row, holding the parts of all its items.
 Rule budgetwithfees(const char* title, int sheet) {
-    return {.title = title,
-            // A page that prints the fees and tax beside the costs (a power
-            // budget's 取费及税金): together they make each line's 合价.
-            .sums = {{"合价", {"人工合计", "材料合计", "机械合计", "主材合计", "取费合计"}, "取费合计", "^$"}},
-            .products = {{"合价", "工程量", "单价"}},
-            // Each heading (the top row, a single work, a division, a bill)
-            // closes the items under it, column by column.
-            // (a division within a division: divisionsclose).
-            .closings = {{"@类别", "^工程$", 0, kBudgetColumns},
-                         {"@类别", "^单项$", 1, kBudgetColumns},
-                         {"@类别", "^(分部|分项|子项)$", 2, {}},
-                         {"@类别", "^清单$", 5, kBudgetColumns}},
-            .matches = {{"编码", Source::Sheet, "单价", "dj"},
-                        {"编码", Source::Sheet, "合价", "hj"},
-                        {"编码", Source::Sheet, "人工合计", "合价(元)-人工费", "", true},
-                        {"编码", Source::Sheet, "材料合计", "合价(元)-材料费", "", true},
-                        {"编码", Source::Sheet, "机械合计", "合价(元)-机械费", "", true}},
-            .shown = {{Shown::Where::Line, "工程", "@类别", "合价", sheettotal(sheet), "the sheet's total"}},
-            .extra =
-                [](const QList<Line>& lines, const Window& w) {
-                    costsmaketheirtotal(lines, w);
-                    divisionsclose(lines, w);
-                },
-            .page = sheet == 10 ? namesthemeasuressheet : std::function<void(const Printed&, const Window&)>()};
+    return {
+        .title = title,
+        // The costs, the equipment the works hold and the fees a total
+        // holds beyond them (a power budget's with tax) make each line's
+        // 合价, at the prices it is made of: a division's 小计, its fee
+        // program's total line and the sheet's 总计 too.
+        .sums = {{"合价",
+                  {"人工合计", "材料合计", "机械合计", "主材合计", "主材合价", "设备合价", "取费合计"}}},
+        .products = {{"合价", "工程量", "单价"}},
+        // Each heading (the top row, a single work, a division, a bill)
+        // closes the items under it, column by column.
+        // (a division within a division: divisionsclose). The lines of
+        // a division's fee program (no row of the sheet) close nothing
+        // and are no item.
+        .closings = {{"@类别", "^工程$", 0, kBudgetColumns},
+                     {"@类别", "^单项$", 1, kBudgetColumns},
+                     {"@类别", "^(分部|分项|子项)$", 2, {}},
+                     {"@类别", "^清单$", 5, kBudgetColumns},
+                     {"@索引", "^$", 9, {}}},
+        .matches = {{"编码", Source::Sheet, "单价", "dj"},
+                    {"编码", Source::Sheet, "合价", "hj"},
+                    {"编码", Source::Sheet, "人工合计", "合价(元)-人工费", "", true},
+                    {"编码", Source::Sheet, "材料合计", "合价(元)-材料费", "", true},
+                    {"编码", Source::Sheet, "机械合计", "合价(元)-机械费", "", true}},
+        .shown = {{Shown::Where::Line, "工程", "@类别", "合价", sheettotal(sheet), "the sheet's total"}},
+        .extra =
+            [sheet](const QList<Line>& lines, const Window& w) {
+                costsmaketheirtotal(lines, w);
+                divisionsclose(lines, w);
+                printsitsfees(lines, w);
+                // The grand total under the fee lines is the sheet's (a
+                // division within a division counted once), to the
+                // rounding of its items' totals, which the fee programs
+                // sum unrounded.
+                int items = 0;
+                for (const Line& l : lines) items += l.value(QStringLiteral("@索引")).isEmpty() ? 0 : 1;
+                for (const Line& l : lines)
+                    if (l.value(QStringLiteral("名称")) == QStringLiteral("总计：")) {
+                        EXPECT_NEAR(figure(l, QStringLiteral("合价")).value_or(0),
+                                    sheettotal(sheet)(w).value_or(-1), 0.005 * items + kExact)
+                            << "the grand total: " << describe(l).toStdString();
+                    }
+            },
+        .page = sheet == 10 ? namesthemeasuressheet : std::function<void(const Printed&, const Window&)>()};
 }
 
 // The figures of each bill's parts per unit as the first report of the
@@ -1043,7 +1100,8 @@ const std::vector<Rule>& rules() {
          .matches = {{"项目编码", Source::Sheet, "工程量", "gcl"},
                      {"项目编码", Source::Sheet, "综合单价", "dj"},
                      {"项目编码", Source::Sheet, "合价", "hj"}},
-         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline, "the fee summary's first line"}},
+         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline,
+                    "the fee summary's first line"}},
          .filled = {"项目编码", "合价"}},
         // The measures: items and bills as the measures sheet shows them,
         // then the lines priced on a base; the total is 措施项目费.
@@ -1053,7 +1111,8 @@ const std::vector<Rule>& rules() {
          .matches = {{"项目编码", Source::Sheet, "工程量", "gcl"},
                      {"项目编码", Source::Sheet, "综合单价", "dj"},
                      {"项目编码", Source::Sheet, "合价", "hj"}},
-         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, feeline("措施项目费"), "the fee summary's 措施项目费"}}},
+         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, feeline("措施项目费"),
+                    "the fee summary's 措施项目费"}}},
         feesummary("单位工程费用汇总表", "项目名称"),
         feesummary("单位工程汇总表", "名称"),
         resourcelist("工料机汇总表", true),
@@ -1109,7 +1168,8 @@ const std::vector<Rule>& rules() {
          .matches = {{"定额编号", Source::Sheet, "人工费+材料费+机械费+管理费+利润费", "dj"},
                      {"定额编号", Source::Sheet, "合价", "hj"},
                      {"编码", Source::Sheet, "单价", "dj"}},
-         .each = {{nullptr, "工作内容", "^小计$", "人工费+材料费+机械费+管理费+利润费", bills("dj"), "each bill's 综合单价"},
+         .each = {{nullptr, "工作内容", "^小计$", "人工费+材料费+机械费+管理费+利润费", bills("dj"),
+                   "each bill's 综合单价"},
                   {nullptr, "工作内容", "^小计$", "合价", bills("hj"), "each bill's 合价"}},
          .extra = itemsmaketheirsubtotal},
         billanalysis("清单合价分析表", "市场合价", true),
@@ -1127,18 +1187,21 @@ const std::vector<Rule>& rules() {
          .closings = {{"编码", "^\\[(分部分项|措施项目)\\]:$", 1, {"定额合价", "市场合价"}},
                       {"名称", "^\\[.*\\]:$", 2, {"定额合价", "市场合价"}},
                       {"名称", "^合计:$", 0, {"定额合价", "市场合价"}}},
-         .matches = {{"编码", Source::Resources, "定额价", "dedj"}, {"编码", Source::Resources, "市场价", "scdj"}}},
+         .matches = {{"编码", Source::Resources, "定额价", "dedj"},
+                     {"编码", Source::Resources, "市场价", "scdj"}}},
         {.title = "清单项目定额组成表",
          .products = {{"合价", "工程量", "单价"}},
          .footers = {{"合价合计", "合价"}},
          .matches = {{"清单定额", Source::Sheet, "单价", "dj"}, {"清单定额", Source::Sheet, "合价", "hj"}},
-         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline, "the fee summary's first line"}},
+         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline,
+                    "the fee summary's first line"}},
          .filled = {"合价"}},
         // The fee summary under the project summary's lines (and the
         // unit's divisions before them): each line as the project summary
         // shows it, its figure per m2 of the unit.
         {.title = "单位工程费用表带项目汇总",
-         .matches = {{"名称", Source::ProjectSummary, "合价", "je"}, {"名称", Source::ProjectSummary, "设备购置费", "sbf"}},
+         .matches = {{"名称", Source::ProjectSummary, "合价", "je"},
+                     {"名称", Source::ProjectSummary, "设备购置费", "sbf"}},
          .shown = {{Shown::Where::Line, "工程总投资", "名称", "合价", summaryline("工程总投资", "je"),
                     "the project summary's 工程总投资"}},
          .filled = {"合价"},
@@ -1153,10 +1216,14 @@ const std::vector<Rule>& rules() {
         // and each class apart without the equipment's prices and amounts.
         groupedresources("分部分项工料机汇总表(主材材料)",
                          {{"人工费", {"人工"}}, {"材料费", {"材料", "主材", "设备"}}, {"机械费", {"机械"}}}),
-        groupedresources("分部分项工料机汇总表(主材设备)",
-                         {{"人工费", {"人工"}}, {"主材设备费", {"主材", "设备"}}, {"材料费", {"材料"}}, {"机械费", {"机械"}}}),
-        groupedresources("分部分项工料机汇总表(主材及设备)",
-                         {{"人工费", {"人工"}}, {"材料费", {"材料"}}, {"机械费", {"机械"}}, {"主材设备费", {"主材", "设备"}}}),
+        groupedresources("分部分项工料机汇总表(主材设备)", {{"人工费", {"人工"}},
+                                                            {"主材设备费", {"主材", "设备"}},
+                                                            {"材料费", {"材料"}},
+                                                            {"机械费", {"机械"}}}),
+        groupedresources("分部分项工料机汇总表(主材及设备)", {{"人工费", {"人工"}},
+                                                              {"材料费", {"材料"}},
+                                                              {"机械费", {"机械"}},
+                                                              {"主材设备费", {"主材", "设备"}}}),
         groupedresources("分部分项工料机汇总表(分类)", kEachClass),
         groupedresources("分部分项工料机汇总表(不计设备)", kEachClass, true),
         // The price differences of the resources, by part and class: the
@@ -1184,7 +1251,10 @@ const std::vector<Rule>& rules() {
         // Each line of the project summary, its parts making its 合计 (the
         // share line's 100 % and the amount per m2 apart).
         {.title = "项目总费用表",
-         .sums = {{"合计", {"建筑工程费", "安装工程费", "设备购置费", "其他费"}, "项目名称", "^(各项费用比例|单位投资)"}},
+         .sums = {{"合计",
+                   {"建筑工程费", "安装工程费", "设备购置费", "其他费"},
+                   "项目名称",
+                   "^(各项费用比例|单位投资)"}},
          .matches = {{"项目名称", Source::ProjectSummary, "建筑工程费", "jzf"},
                      {"项目名称", Source::ProjectSummary, "安装工程费", "azf"},
                      {"项目名称", Source::ProjectSummary, "设备购置费", "sbf"},
@@ -1199,7 +1269,8 @@ const std::vector<Rule>& rules() {
         {.title = "费用预算表",
          .sums = {{"合计", {"费用1", "费用2", "费用3", "费用4"}}},
          .shown = {{Shown::Where::Line, "直接工程费", "名称", "合计", sheettotal(1), "the sheet's total"},
-                   {Shown::Where::Line, "企业管理费", "名称", "合计", feeline("企业管理费"), "the fee summary's 企业管理费"},
+                   {Shown::Where::Line, "企业管理费", "名称", "合计", feeline("企业管理费"),
+                    "the fee summary's 企业管理费"},
                    {Shown::Where::Line, "利润", "名称", "合计", feeline("利润"), "the fee summary's 利润"}},
          .filled = {"合计"},
          .extra =
@@ -1218,9 +1289,14 @@ const std::vector<Rule>& rules() {
         // an index row (单位投资, each unit's total over its own size) adds
         // up to no index of the project: its total is empty.
         {.title = "项目造项横项对比表",
-         .sums = {{"金额", {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"}, "名称", "比例|单位投资"}},
-         .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "金额1", constant(100), "the shares' 100 %"},
-                   {Shown::Where::Line, "各项费用比例(%)", "名称", "金额", constant(100), "the project's 100 %"}},
+         .sums = {{"金额",
+                   {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"},
+                   "名称",
+                   "比例|单位投资"}},
+         .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "金额1", constant(100),
+                    "the shares' 100 %"},
+                   {Shown::Where::Line, "各项费用比例(%)", "名称", "金额", constant(100),
+                    "the project's 100 %"}},
          .extra = noindexsum},
         {.title = "工程费用横项对比表",
          .sums = {{"合计", {"金额1", "金额2", "金额3", "金额4", "金额5", "金额6", "金额7", "金额8"}}},
@@ -1236,21 +1312,24 @@ const std::vector<Rule>& rules() {
         // The outermost lines' shares add up to the 100.00 of the ratio line.
         {.title = "总预算表",
          .sums = {{"合价", {"建筑工程费", "安装工程费", "设备购置费", "其他费"}}},
-         .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "合价", constant(100), "the shares' 100 %"},
-                   {Shown::Where::SumOf, "^单位投资", "名称", "合价", perunitinvestment, "the project summary's 单位投资"},
+         .shown = {{Shown::Where::Line, "各项费用比例(%)", "名称", "合价", constant(100),
+                    "the shares' 100 %"},
+                   {Shown::Where::SumOf, "^单位投资", "名称", "合价", perunitinvestment,
+                    "the project summary's 单位投资"},
                    {Shown::Where::SumOf, "^(?!各项费用比例|单位投资).*$", "名称", "安装工程费",
                     summaryline("安装工程费", "je"), "the project summary's 安装工程费"}},
          .extra = outersharesmake100},
         // The quota items of the works, each priced as the sheet prices it,
         // the total the works' as the fee summary shows it.
         {.title = "建筑工程预算书",
-         .sums = {{"单价", {"人工费", "材料费", "机械费"}}},
+         .sums = {{"单价", {"人工费", "材料费", "机械费", "设备费"}}},
          .products = {{"合价", "工程量", "单价"}},
          .footers = {{"合价合计", "合价"}},
          .matches = {{"定额编号", Source::Sheet, "工程量", "gcl"},
                      {"定额编号", Source::Sheet, "单价", "dj"},
                      {"定额编号", Source::Sheet, "合价", "hj"}},
-         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline, "the fee summary's first line"}},
+         .shown = {{Shown::Where::Box, "合价合计", nullptr, nullptr, firstfeeline,
+                    "the fee summary's first line"}},
          .filled = {"合价"}},
         // The line's site transport: each class's weight over the
         // divisions, and each carrier's quantity over the terrains.
@@ -1660,6 +1739,8 @@ void checkrule(const Printed& printed, const Rule& rule, const Window& window, i
 class EveryReport : public ReportTabEstimate {
 protected:
     Window shown;
+    // What a test checks besides the rules on each printing of a report.
+    std::function<void(const QString& title, const Printed&)> alsocheck;
 
     // The column of a grid of the window whose field-name row (its last
     // fixed row) holds `field`, or whose caption row holds it; -1 when none.
@@ -1776,6 +1857,14 @@ protected:
         shown.measurescaption = window()->sstab1(0)->tabText(2);
         shown.parents.clear();
         shown.kinds.clear();
+        shown.topheadings.clear();
+        for (db::Recordset rs = session()->projectdb->query(
+                 QStringLiteral(
+                     "SELECT mc FROM tjb WHERE glid = ? AND bg = 1 AND lb = '分部' AND dwxs IN "
+                     "(SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND lb = '工程') ORDER BY syid"),
+                 {*session()->curunit, *session()->curunit});
+             !rs.eof(); rs.moveNext())
+            shown.topheadings << rs.text(QStringLiteral("mc"));
         for (db::Recordset rs = session()->projectdb->query(QStringLiteral("SELECT id, dwxs, lb FROM tjb WHERE glid = ?"),
                                                              {*session()->curunit});
              !rs.eof(); rs.moveNext()) {
@@ -1889,6 +1978,7 @@ protected:
                 EXPECT_TRUE(broken.isEmpty()) << "figures not whole on the page:\n"
                                               << broken.join(QLatin1Char('\n')).toStdString();
                 if (addsup) checkrule(printed, *rule, shown, bill - 1);
+                if (alsocheck) alsocheck(title, printed);
                 if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
             }
             // The report as a file or the printer takes it, every bill of a
@@ -2240,10 +2330,18 @@ protected:
 
     // The single works of the building sheet as the window shows them: their
     // totals in sheet order.
+    // (A substation made from the template has no single works: its
+    // headings under the top row stand for them.)
     static QList<double> singleworks(const Window& w) {
         QList<double> out;
         for (const Row& r : w.tables[Source::Sheet])
             if (r.value(QStringLiteral("bg")) == QLatin1String("1") && r.value(QStringLiteral("lb")) == QStringLiteral("单项"))
+                out << num::val(r.value(QStringLiteral("hj")));
+        if (!out.isEmpty()) return out;
+        for (const Row& r : w.tables[Source::Sheet])
+            if (r.value(QStringLiteral("bg")) == QLatin1String("1") &&
+                r.value(QStringLiteral("lb")) == QStringLiteral("分部") &&
+                w.topheadings.contains(r.value(QStringLiteral("mc"))))
                 out << num::val(r.value(QStringLiteral("hj")));
         return out;
     }
@@ -2271,6 +2369,7 @@ protected:
         r.extra = [](const QList<Line>& lines, const Window& w) {
             costsmaketheirtotal(lines, w);
             divisionsclose(lines, w);
+            printsitsfees(lines, w);
             toplinesums(lines, {"人工合计", "材料合计", "机械合计", "主材合计", "取费合计", "设备购置费"});
             for (const Line& l : lines) {
                 EXPECT_GE(figure(l, QStringLiteral("取费合计")).value_or(0), -0.005) << describe(l).toStdString();
@@ -2461,6 +2560,338 @@ TEST_F(EveryReportOfASubstation, ImportedAndPricedEveryReportAddsUp) {
         EXPECT_TRUE(main()->grab().save(folder + QStringLiteral("/62_substation_information.png")));
     }
 }
+
+}  // namespace
+}  // namespace gj::test
+
+// ---- a project of each shipped template, with what an estimate holds ----
+//
+// A project made by the quick wizard from each shipped template (the bill
+// of quantities, the quota budget, the power line, the substation), a
+// quota item typed under one of its headings, and through the program's
+// commands: a main material (插入主材) and a piece of equipment (插入设备)
+// below the item, a material the owner supplies (甲供材) and one at a
+// provisional price (暂定材料) picked in 工料机汇总's supply list, and a
+// material's price worked out by the transport cost calculator; then
+// 汇总计算. Every report of the template's catalogue adds up by the rule of
+// its title (above) and prints an amount in each money column; each
+// resource priced into an item is listed in every resource summary; no fee
+// is below nothing; the fee summary's total is the estimate's.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include "prices/transport_costs.h"
+
+namespace gj::test {
+namespace {
+
+struct ShippedTemplate {
+    const char* name;     // the template, as the quick wizard lists it (the substation's is opened as a copy)
+    const char* project;  // the project's name
+    const char* heading;  // the template's heading the item goes under (tjb.mc); empty: the sheet's new 子项
+    const char* division;  // a division typed under that 子项 for the item, else empty
+    const char* bill;      // the bill the item goes under (bill templates), else empty
+    const char* item;      // the quota item typed
+    double quantity;
+    bool wizard = true;  // made by the quick wizard, else a copy of the template opened (打开)
+};
+
+// (A substation's reports read by the power budget's rules.)
+class EveryReportOfATemplate : public EveryReportOfASubstation,
+                               public ::testing::WithParamInterface<ShippedTemplate> {
+protected:
+    // 编辑 → `tool` (miEzc 插入主材, miESB 插入设备) with the cursor on row
+    // `at` of sheet 1, the add dialog filled and 确定 pressed: the new row.
+    qint64 insertmaterial(const char* tool, qint64 at, const char* name, const char* unitname,
+                          double quantity, double price) {
+        const QString kind = QString::fromLatin1(tool) == QLatin1String("miEzc") ? QStringLiteral("主材")
+                                                                                 : QStringLiteral("设备");
+        const qint64 before = qint64(number(QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb")));
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        selectat(1, rowat(1, at), 2);
+        bool seen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (!d || d->objectName() != QStringLiteral("Frmbczc")) return;
+            driver.stop();
+            seen = true;
+            d->findChild<QComboBox*>(QStringLiteral("Combo1(3)"))->setCurrentText(QString::fromUtf8(name));
+            d->findChild<QComboBox*>(QStringLiteral("Combo1(1)"))
+                ->setCurrentText(QString::fromUtf8(unitname));
+            d->findChild<QLineEdit*>(QStringLiteral("Text1(4)"))->setText(QString::number(quantity));
+            d->findChild<QLineEdit*>(QStringLiteral("Text1(2)"))->setText(QString::number(price));
+            d->findChild<QLineEdit*>(QStringLiteral("Text1(3)"))->setText(QString::number(price));
+            d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+            if (d->isVisible()) d->hide();  // never stay in its modal loop
+        });
+        driver.start();
+        click(QString::fromLatin1(tool));
+        driver.stop();
+        settle();
+        EXPECT_TRUE(seen) << tool << " showed no dialog";
+        const qint64 id =
+            qint64(number(QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb WHERE glid = %1 AND lb = '%2'")
+                              .arg(unit)
+                              .arg(kind)));
+        EXPECT_GT(id, before) << "no " << kind.toStdString() << " row was added";
+        return id;
+    }
+
+    // 工料机汇总, 全部 › 材料 clicked: the codes of the materials it lists.
+    QStringList materialsshown() {
+        window()->sstab1(0)->setCurrentIndex(4);
+        settle();
+        QTreeWidget* tree = window()->tree1(5);
+        EXPECT_TRUE(tree && tree->topLevelItem(0));
+        if (!tree || !tree->topLevelItem(0)) return {};
+        QTreeWidgetItem* materials = nullptr;
+        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+            if (tree->topLevelItem(0)->child(i)->text(0) == QStringLiteral("材料"))
+                materials = tree->topLevelItem(0)->child(i);
+        EXPECT_TRUE(materials);
+        if (!materials) return {};
+        tree->setCurrentItem(materials);
+        emit tree->itemClicked(materials, 0);
+        settle();
+        QStringList codes;
+        grid::GridData& g = data(12);
+        for (int r = g.fixedRows(); r < g.rowCount(); ++r)
+            if (!g.text(r, 1).isEmpty()) codes << g.text(r, 1);
+        return codes;
+    }
+
+    // The supply (供应方式, field zcf) of a material picked from its cell's
+    // list in 工料机汇总's 全部 (a quota budget's 材料 shows the columns of
+    // its price formula instead).
+    void supplyof(const QString& code, const QString& supply) {
+        window()->sstab1(0)->setCurrentIndex(4);
+        settle();
+        QTreeWidget* tree = window()->tree1(5);
+        ASSERT_TRUE(tree && tree->topLevelItem(0));
+        tree->setCurrentItem(tree->topLevelItem(0));
+        emit tree->itemClicked(tree->topLevelItem(0), 0);
+        settle();
+        grid::GridData& g = data(12);
+        const int row = g.findRow(code, g.fixedRows(), 1);
+        ASSERT_GE(row, 0) << code.toStdString();
+        const int col = gridcolumn(12, QStringLiteral("zcf"));
+        QStringList heads;
+        for (int c = 0; c < g.colCount(); ++c) heads << g.text(g.fixedRows() - 1, c);
+        ASSERT_GE(col, 0) << heads.join('|').toStdString();
+        grid::GridView* view = window()->mstj(12);
+        view->setCurrentIndex(view->cellIndex(row, col));
+        settle();
+        view->edit(view->cellIndex(row, col));
+        settle();
+        auto* list = view->viewport()->findChild<QComboBox*>();
+        ASSERT_TRUE(list) << "no list in the supply cell of " << code.toStdString();
+        const int at = list->findText(supply);
+        ASSERT_GE(at, 0) << supply.toStdString();
+        list->setCurrentIndex(at);
+        emit list->activated(at);
+        settle();
+        EXPECT_EQ(text(QStringLiteral("SELECT zcf FROM cjb WHERE cjid = '%1'").arg(code)), supply);
+    }
+
+    // 运杂费计算 for a material: one delivery place taking it all, one route
+    // of 30 km at 0.822 a km, 24.66 a unit; closed, the calculator writes
+    // it, and the price through the project's material price formula where
+    // it has one (a project without a formula keeps its price).
+    void freightof(const QString& code) {
+        const double before = number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '%1'").arg(code));
+        prices::FreightCalculator f(*session());
+        f.load();
+        const auto type = [&](int k, int col, const QString& text) {
+            grid::GridData& g = f.grid(k);
+            const int r = g.currentRow();
+            const QString old = g.text(r, col);
+            g.setText(r, col, text);
+            f.afteredit(k, r, col, old);
+        };
+        f.addfreightrow(0);
+        type(0, 1, code);
+        f.addfreightrow(1);
+        type(1, 4, QStringLiteral("100"));
+        f.addfreightrow(2);
+        type(2, 4, QStringLiteral("0.822"));
+        type(2, 3, QStringLiteral("30"));
+        f.close();
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+        EXPECT_MONEY_EQ(number(QStringLiteral("SELECT dwyf FROM cjb WHERE cjid = '%1'").arg(code)), 24.66);
+        if (!session()->matpriceformula.isEmpty()) {
+            EXPECT_NE(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '%1'").arg(code)), before)
+                << "the calculator's freight is not in the price of " << code.toStdString();
+        }
+    }
+
+    // The resources priced into the unit's rows (its items, main materials
+    // and equipment): each row's own, a composite's through its parts; not
+    // the amounts in yuan an item's composition may carry (人工调整, 材料调整,
+    // 机械调整, 管理费, an item fee, a conversion's material adjustment).
+    QStringList pricedresources() {
+        QStringList codes;
+        for (db::Recordset rs = session()->projectdb->query(
+                 QStringLiteral(
+                     "SELECT DISTINCT h.cjid FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? "
+                     "AND coalesce(t.gcl, 0) <> 0 AND coalesce(h.shl, 0) <> 0 AND h.cjlb <> 4 "
+                     "AND h.cjid NOT IN (SELECT phid FROM cjphb) "
+                     "AND h.cjid NOT IN ('rgtz', 'cltz', 'jxtz', 'glf', 'clzj') AND h.cjid NOT LIKE 'gcftz%' "
+                     "ORDER BY h.cjid"),
+                 {unit});
+             !rs.eof(); rs.moveNext())
+            codes << rs.text(QStringLiteral("cjid"));
+        return codes;
+    }
+};
+
+TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
+    const ShippedTemplate& t = GetParam();
+    if (t.wizard) {
+        startwithnewproject(QString::fromUtf8(t.project), QString::fromUtf8(t.name));
+    } else {
+        startwithoutproject();
+        if (HasFatalFailure()) return;
+        opentemplatecopy(
+            QString::fromUtf8(t.name),
+            tempDir() + QLatin1Char('/') + QString::fromUtf8(t.project) + QStringLiteral(".vxqd"));
+        showatroadsize();
+        if (HasFatalFailure()) return;
+        // The substation's size, 220 kV, typed on 工程信息 (the wizard asks a
+        // new project's).
+        window()->sstab1(0)->setCurrentIndex(0);
+        settle();
+        const int size = data(0).findRow(QStringLiteral("jzmj"), data(0).fixedRows(), 1);
+        ASSERT_GE(size, data(0).fixedRows());
+        typeat(0, size, 3, QStringLiteral("220"));
+        EXPECT_EQ(text(QStringLiteral("SELECT nr FROM gcxx WHERE bl = 'jzmj'")), QStringLiteral("220"));
+    }
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    qint64 under = 0;
+    if (*t.heading) {
+        under = qint64(
+            number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND mc = '%2' ORDER BY syid")
+                       .arg(unit)
+                       .arg(QString::fromUtf8(t.heading))));
+    } else {
+        click(QStringLiteral("miEgc"));
+        under = idat(1, data(1).currentRow());
+        // 插入子项 under the top row makes a single work (单项), under that a
+        // division (分部).
+        const int name = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'mc'")));
+        for (const char* level : {"土建工程", t.division}) {
+            if (!*t.division) break;
+            under = newrow(1, under, "miEgc");
+            typeat(1, rowat(1, under), name, QString::fromUtf8(level));
+        }
+        if (*t.division) {
+            EXPECT_EQ(text(QStringLiteral("SELECT lb FROM tjb WHERE id = %1").arg(under)),
+                      QStringLiteral("分部"));
+        }
+    }
+    ASSERT_GT(under, 0) << t.heading;
+    if (*t.bill) under = bill(under, t.bill, t.quantity);
+    if (HasFatalFailure() || HasFailure()) return;
+    const qint64 item = quota(1, under, t.item, t.quantity);
+    if (HasFatalFailure() || HasFailure()) return;
+    const qint64 material = insertmaterial("miEzc", item, "镀锌扁钢", "t", 1.2, 3900);
+    const qint64 equipment = insertmaterial("miESB", item, "潜水泵", "台", 2, 1500);
+    if (HasFatalFailure() || HasFailure()) return;
+    recalculate();
+    // The item's materials, as 工料机汇总 lists them.
+    const QStringList priced = pricedresources();
+    QStringList materials;
+    for (const QString& code : materialsshown())
+        if (priced.contains(code)) materials << code;
+    ASSERT_GE(materials.size(), 2) << materials.join(' ').toStdString();
+    supplyof(materials[0], QStringLiteral("甲供材"));
+    supplyof(materials[1], QStringLiteral("暂定材料"));
+    if (HasFatalFailure()) return;
+    freightof(materials.value(2, materials[0]));
+    // The item's first labour bought a fifth dearer than the library prices it.
+    const QString labour = text(
+        QStringLiteral("SELECT h.cjid FROM hlb h WHERE h.id = %1 AND h.cjlb = 1 ORDER BY h.cjid").arg(item));
+    ASSERT_FALSE(labour.isEmpty());
+    changemarketprice(labour, num::roundHalfAway(1.2 * price(labour.toLatin1().constData(), "dedj"), 2));
+    if (HasFatalFailure()) return;
+    recalculate();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    EXPECT_GT(field(material, "hj"), 0);
+    EXPECT_GT(field(equipment, "hj") + field(equipment, "sbf"), 0);
+
+    // Each printing: money columns hold amounts; a fee column no figure
+    // below nothing; a resource summary every resource priced into a row.
+    const QStringList resources = pricedresources();
+    QStringList summaries;
+    alsocheck = [&](const QString& title, const Printed& printed) {
+        for (const reports::ColumnDef& col : report().definition().detail.columns) {
+            if (!col.format.startsWith(QStringLiteral("0.0"))) continue;
+            const bool fee =
+                QRegularExpression(QStringLiteral("取费|管理费|利润|规费|税金")).match(col.title).hasMatch();
+            for (const Line& l : printed.lines) {
+                const QString cell = l.value(col.name);
+                if (cell.isEmpty()) continue;
+                double v = 0;
+                EXPECT_TRUE(num::isNumeric(QString(cell).remove(QLatin1Char(',')), &v))
+                    << col.title.toStdString() << " prints no amount: " << describe(l).toStdString();
+                if (fee && !roundingline(l)) {
+                    EXPECT_GE(v, -kExact)
+                        << col.title.toStdString() << " below nothing: " << describe(l).toStdString();
+                }
+            }
+        }
+        if (!title.contains(QStringLiteral("工料机汇总")) && !title.contains(QStringLiteral("汇总工料机")))
+            return;
+        summaries << title;
+        QSet<QString> listed;
+        for (const Line& l : printed.lines) listed.insert(l.value(QStringLiteral("编码")));
+        for (const QString& code : resources)
+            EXPECT_TRUE(listed.contains(code)) << code.toStdString() << ", priced into a row, is not listed";
+    };
+    const QStringList titles = t.wizard ? checkcatalogue({}, true) : checksubstationcatalogue();
+    alsocheck = nullptr;
+    EXPECT_GE(summaries.size(), 3) << summaries.join(' ').toStdString();
+    for (const char* title : {"建筑工程预算书(带取费)", "单位工程费用汇总表"})
+        EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
+
+    // The fee summary closes on the estimate's total, which the project
+    // summary and the saved file hold.
+    const QList<Row>& fees = shown.tables[Source::FeeSummary];
+    ASSERT_FALSE(fees.isEmpty());
+    std::optional<double> closing;
+    for (const Row& r : fees)
+        if (QStringList{QStringLiteral("工程造价"), QStringLiteral("工程静态投资")}.contains(
+                r.value(QStringLiteral("mc"))))
+            closing = num::val(r.value(QStringLiteral("je")));
+    ASSERT_TRUE(closing) << "no closing line on the fee summary";
+    EXPECT_MONEY_EQ(*closing, total());
+    ASSERT_FALSE(shown.unittotals.isEmpty());
+    EXPECT_MONEY_EQ(shown.unittotals.first(), total());
+    const std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_MONEY_EQ(file->scalar(QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}).toDouble(),
+                    *closing);
+}
+
+std::string templatename(const ::testing::TestParamInfo<ShippedTemplate>& info) {
+    static const char* names[] = {"BillTemplate", "QuotaTemplate", "PowerLine", "Substation"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, EveryReportOfATemplate,
+    ::testing::Values(ShippedTemplate{"演示清单计价", "演示综合楼", "", "", "011102003", "A6-8", 120},
+                      ShippedTemplate{"演示定额预算", "演示综合楼", "", "1 楼地面工程", "", "A6-8", 120},
+                      ShippedTemplate{"演示送电线路", "演示送电线路一期", "一、基础工程", "", "", "A1-5", 30},
+                      ShippedTemplate{"变电预算模板", "演示变电站", "一、主要生产工程", "", "", "YT2-1", 50,
+                                      false}),
+    templatename);
 
 }  // namespace
 }  // namespace gj::test
