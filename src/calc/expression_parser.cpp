@@ -65,7 +65,9 @@ bool ExpressionParser::isValidName(const QString& name) {
 
 void ExpressionParser::AddConstant(const QString& name, double value) {
     const QString key = keyOf(name);
-    if (!isValidName(key)) return;
+    // The name as written must be valid: its upper case can be another
+    // text ("aß" is "ASS"), which would admit a name the parser never reads.
+    if (!isValidName(name.trimmed())) return;
     if (m_constants.contains(key)) return;  // adding never overwrites
     if (reservedWords().contains(key)) return;
     m_constants.insert(key, value);

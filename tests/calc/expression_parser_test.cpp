@@ -148,7 +148,7 @@ TEST(ExpressionParser, ConstantsIgnoreCaseAndAddingNeverOverwrites) {
 TEST(ExpressionParser, InvalidReservedAndForeignNamesAreRefused) {
     ExpressionParser p;
     const int before = p.constantCount();
-    for (const char* name : {"", "   ", "1a", "a-b", "a b", "_a", "sin", "SQRT", "Sqr", "人工费", "Ａ1"})
+    for (const char* name : {"", "   ", "1a", "a-b", "a b", "_a", "sin", "SQRT", "Sqr", "人工费", "Ａ1", "aß"})
         p.AddConstant(QString::fromUtf8(name), 7);
     EXPECT_EQ(p.constantCount(), before);
     EXPECT_NEAR(p.ParseExpression(QStringLiteral("SIN(90)")), 1.0, 1e-12);
