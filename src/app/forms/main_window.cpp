@@ -1,5 +1,8 @@
 #include "app/forms/main_window.h"
 
+#include "libraries/fee_dialogs.h"
+#include "sheet/undo_edit.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -88,7 +91,22 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     // A project window brought to the front (a click on it, the 窗口 menu)
     // shows its own tools, whatever the window before it showed.
     connect(m_area, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
-        if (auto* w = sub ? qobject_cast<app::Fortb*>(sub->widget()) : nullptr) w->restoretools();
+        auto* w = sub ? qobject_cast<app::Fortb*>(sub->widget()) : nullptr;
+        if (!w) return;
+        w->restoretools();
+        // The edits 撤消 takes back are the window's own.
+        BarModel& bars = mainbars();
+        bars.setenabled(QStringLiteral("miEundo"), sheet::canundo(w->session()));
+        // The pricing-mode tool is the window's: hidden over a quota budget,
+        // shown with its mode over a bill project.
+        const int mode = w->session().pricingmode;
+        const QString band = QStringLiteral("barTable"), tool = QStringLiteral("miEbd");
+        if (mode == 4) {
+            bars.setinband(band, tool, ToolProperty::Visible, false);
+        } else if (const QString caption = libraries::pricingmodecaption(mode); !caption.isEmpty()) {
+            bars.setinband(band, tool, ToolProperty::Caption, caption);
+            bars.setinband(band, tool, ToolProperty::Visible, true);
+        }
     });
 
     // The bars start from their layout whatever an earlier window left.
