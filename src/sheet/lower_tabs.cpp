@@ -391,6 +391,15 @@ void seletab(project::ProjectSession& s) {
     showlowertabview(s);
 }
 
+bool showcursorrow(project::ProjectSession& s) {
+    const int tab = s.window.uppertab;
+    const int sheet = tab == 1 ? 1 : tab == 2 ? 10 : tab == 8 ? 19 : 0;
+    if (sheet == 0 || !s.window.mstj(sheet)) return false;
+    s.cursheet = sheet;
+    seletab(s);
+    return true;
+}
+
 void showlowertabview(project::ProjectSession& s) {
     if (s.lowertabs.refreshed) s.lowertabs.refreshed(s);
 }

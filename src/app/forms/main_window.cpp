@@ -1,6 +1,7 @@
 #include "app/forms/main_window.h"
 
 #include "libraries/fee_dialogs.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/undo_edit.h"
 
 #include <QAction>
@@ -115,7 +116,20 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     m_bars = new MainBars(this, model);
     m_dispatcher =
         std::make_unique<CommandDispatcher>(state, windowslots(), model, programFolder, this, m_shell.get());
-    m_bars->setClickHandler([this](const ToolClick& t) { m_dispatcher->ontoolclick(t); });
+    m_bars->setClickHandler([this](const ToolClick& t) {
+        m_dispatcher->ontoolclick(t);
+        // The lower tabs show the row under the cursor of the sheet on show,
+        // as the command left it (its figures, the sheet it worked on).
+        if (project::ProjectSession* s = windowslots().current())
+            if (app::Fortb* w = app::Fortb::windowof(s); w && s->projectdb && s->projectdb->isOpen()) {
+                const int tab = s->window.uppertab;
+                if (tab == 1 || tab == 2 || tab == 8) {
+                    s->cursheet = tab == 1 ? 1 : tab == 2 ? 10 : 19;
+                    w->settabsforrow();
+                    sheet::showcursorrow(*s);
+                }
+            }
+    });
     m_bars->setComboHandler([this](const QString& combo) { m_dispatcher->oncombochange(combo); });
 
     // The bill rule library window and the data-maintenance windows.

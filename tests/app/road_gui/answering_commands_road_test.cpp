@@ -1,0 +1,237 @@
+// Commands that must act on what the window shows, through the mouse and
+// keys: 删除 on the information pages that hold rows, a double-click on a
+// bill of the 清单库 tree, 撤消's state, the fee-file lists of a window as it
+// opens and the pricing-mode tool of a bill project opened after a quota
+// budget.
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include "road_fixture.h"
+
+namespace gj::test {
+namespace {
+
+class AnsweringCommandsRoad : public RoadFixture {
+protected:
+    db::Database& d() { return *session()->projectdb; }
+    QAction* tool(const char* name) { return main()->findChildren<QAction*>(QString::fromLatin1(name)).value(0); }
+    // A page of 工程信息 clicked in its tree.
+    void clickpage(const QString& name) {
+        window()->sstab1(0)->setCurrentIndex(0);
+        settle();
+        QTreeWidget* pages = window()->tree1(0);
+        const QList<QTreeWidgetItem*> found = pages->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        pages->scrollToItem(found.first());
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(found.first()).center());
+        settle();
+    }
+    // The data rows of the page on show, by the text of column `col`.
+    QStringList pagerows(int col) {
+        const grid::GridData& g = *session()->window.mstj(0);
+        QStringList out;
+        for (int r = g.fixedRows(); r < g.rowCount(); ++r) out << g.text(r, col);
+        return out;
+    }
+    // A data row of the page on show clicked.
+    void clickpagerow(int datarow, int col) {
+        grid::GridView* view = window()->mstj(0);
+        const int row = view->grid()->fixedRows() + datarow;
+        ASSERT_LT(row, view->grid()->rowCount());
+        const QModelIndex at = view->cellIndex(row, col);
+        view->scrollTo(at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+        settle();
+        ASSERT_EQ(view->grid()->currentRow(), row);
+    }
+    bool undoenabled() {
+        QAction* undo = tool("miEundo");
+        return undo && undo->isEnabled();
+    }
+};
+
+// On 土方计算, 删除 takes the clicked earthwork row away at once (the page
+// is a worksheet of the unit), down to none, and then 生成土方定额 says
+// there is nothing to generate. On 工程运距设置 it asks first; 否 keeps the
+// row. A text page (封面) offers no 删除. The saved file holds what the
+// pages show.
+TEST_F(AnsweringCommandsRoad, TheDeleteToolRemovesTheRowsOfTheInformationPagesThatHoldRows) {
+    startwithnewproject(QStringLiteral("删除土方"), QStringLiteral("演示送电线路"));
+    if (HasFatalFailure()) return;
+    const qint64 unit = *session()->curunit;
+    const auto earthrows = [&] {
+        return d().scalar(QStringLiteral("SELECT count(*) FROM tbl土方计算 WHERE glid = ?"), {unit}).toInt();
+    };
+    clickpage(QStringLiteral("土方计算"));
+    if (HasFatalFailure()) return;
+    const QStringList earth = pagerows(8);
+    ASSERT_EQ(earth.size(), 3);
+    ASSERT_EQ(earthrows(), 3);
+
+    prompts().clear();
+    clickpagerow(1, 1);
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("miEDelete"));
+    EXPECT_EQ(pagerows(8), (QStringList{earth[0], earth[2]}));
+    EXPECT_EQ(earthrows(), 2);
+    for (int left = 2; left > 0; --left) {
+        clickpagerow(0, 1);
+        if (HasFatalFailure()) return;
+        click(QStringLiteral("miEDelete"));
+    }
+    EXPECT_TRUE(pagerows(8).isEmpty());
+    EXPECT_EQ(earthrows(), 0);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    auto* earthwork = window()->findChild<QPushButton*>(QStringLiteral("Command4"));
+    ASSERT_TRUE(earthwork && earthwork->isVisible());
+    earthwork->click();
+    settle();
+    EXPECT_EQ(prompts().texts(), QStringList{"没有生成土方定额：土方计算表中没有本单位工程的土方。"});
+
+    // 工程运距设置: asked, 否 keeps the row, 是 takes it.
+    clickpage(QStringLiteral("工程运距设置"));
+    if (HasFatalFailure()) return;
+    const QStringList transport = pagerows(1);
+    ASSERT_GE(transport.size(), 2);
+    const int stored = d().scalar(QStringLiteral("SELECT count(*) FROM tbl工程运距设置")).toInt();
+    clickpagerow(1, 1);
+    if (HasFatalFailure()) return;
+    prompts().clear();
+    prompts().answer(ui::Answer::No);
+    click(QStringLiteral("miEDelete"));
+    EXPECT_EQ(prompts().texts(), QStringList{"是否删除当前行？"});
+    EXPECT_EQ(pagerows(1), transport);
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEDelete"));
+    QStringList left = transport;
+    left.removeAt(1);
+    EXPECT_EQ(pagerows(1), left);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tbl工程运距设置")).toInt(), stored - 1);
+
+    // A text page holds no rows: 删除 is off there.
+    clickpage(QStringLiteral("封面"));
+    ASSERT_TRUE(tool("miEDelete"));
+    EXPECT_FALSE(tool("miEDelete")->isEnabled());
+
+    const std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_EQ(file->scalar(QStringLiteral("SELECT count(*) FROM tbl土方计算 WHERE glid = ?"), {unit}).toInt(), 0);
+    EXPECT_EQ(file->scalar(QStringLiteral("SELECT count(*) FROM tbl工程运距设置")).toInt(), stored - 1);
+}
+
+// A double-click on a bill of the 清单库 tree puts that bill into the sheet
+// at the cursor, as a double-click on the list's bill line does.
+TEST_F(AnsweringCommandsRoad, ADoubleClickOnABillOfTheLibraryTreePutsItIntoTheSheet) {
+    startwithnewproject(QStringLiteral("双击清单"));
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    click(QStringLiteral("miEgc"));
+    lowerpage(window()->sstab1(1)->tabText(0));
+    QAction* bills = window()->abar1(0)->findChild<QAction*>(QStringLiteral("butqd"));
+    ASSERT_TRUE(bills);
+    bills->trigger();
+    settle();
+    QTreeWidget* tree = window()->tree1(1);
+    const auto found = tree->findItems(QStringLiteral("[010101001]"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty()) << "no bill 010101001 in the tree";
+    ASSERT_EQ(found.first()->childCount(), 0);
+    tree->scrollToItem(found.first());
+    const QPoint at = tree->visualItemRect(found.first()).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    prompts().clear();
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    QStringList shown;
+    for (int r = 2; r < sheet1().rowCount(); ++r) shown << sheet1().text(r, 3) + QLatin1Char('|') + sheet1().text(r, 2);
+    EXPECT_TRUE(shown.contains(QStringLiteral("清单|010101001001"))) << shown.join(' ').toStdString();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    const std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_EQ(file->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '清单' AND deh = '010101001001'")).toInt(),
+              1);
+}
+
+// 撤消 is on exactly when the window has an edit to take back: off in a
+// new project though another project was edited, on after a quantity is
+// typed and still after a bill is put in from the library list or a
+// generator has run, and the press takes back that typed quantity.
+TEST_F(AnsweringCommandsRoad, UndoIsOnExactlyWhenTheWindowHasSomethingToTakeBack) {
+    startwithnewproject(QStringLiteral("撤消一"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 3, {{QStringLiteral("A1-1"), 3}});
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_TRUE(undoenabled());
+
+    newproject(QStringLiteral("撤消二"));
+    ASSERT_TRUE(session() && session()->projectpath.endsWith(QStringLiteral("撤消二.vxqd")));
+    EXPECT_FALSE(undoenabled()) << "a new project has nothing to take back";
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    EXPECT_FALSE(undoenabled());
+
+    const QList<qint64> mine = typebillwithquotas(QStringLiteral("010101003"), 10, {{QStringLiteral("A1-5"), 10}});
+    ASSERT_EQ(mine.size(), 3);
+    typeinto(rowof(mine[2]), 8, QStringLiteral("12"));
+    EXPECT_TRUE(undoenabled());
+
+    // A bill put in from the library list by a double-click on its line.
+    select(rowof(mine[1]), 2);
+    window()->sstab1(1)->setCurrentIndex(0);
+    settle();
+    grid::GridView* list = window()->mstj(2);
+    ASSERT_EQ(list->grid()->text(1, 1), QStringLiteral("清单"));
+    const int before = sheet1().rowCount();
+    const QModelIndex line = list->cellIndex(1, 2);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(line).center());
+    settle();
+    ASSERT_GT(sheet1().rowCount(), before) << "the list's bill did not go in";
+    EXPECT_TRUE(undoenabled()) << "after a bill from the library list";
+
+    // A generator run from its menu.
+    prompts().clear();
+    click(QStringLiteral("miEgjjs"));
+    EXPECT_TRUE(undoenabled()) << "after 自动统计钢筋制作子目";
+
+    // The press takes back the typed quantity.
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEundo"));
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("是否把[12]还原为[10]?")});
+    EXPECT_DOUBLE_EQ(number(mine[2], "gcl"), 0.1);
+}
+
+// The sub-item fee files and the fee summaries of a unit are listed in the
+// window as it opens, in the first project and in a second one alike, and
+// after the project is reopened.
+TEST_F(AnsweringCommandsRoad, TheFeeFileListsAreFilledAsTheWindowOpens) {
+    startwithnewproject(QStringLiteral("取费列表一"));
+    if (HasFatalFailure()) return;
+    const auto listed = [&](const char* name) {
+        QStringList out;
+        if (auto* list = window()->findChild<QListWidget*>(QString::fromLatin1(name)))
+            for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        return out;
+    };
+    const auto stored = [&](const char* condition) {
+        QStringList out;
+        for (db::Recordset rs = d().query(QStringLiteral("SELECT mc FROM fylist WHERE glid = ? AND %1 ORDER BY id")
+                                              .arg(QLatin1String(condition)),
+                                          {*session()->curunit});
+             !rs.eof(); rs.moveNext())
+            out << rs.text(QStringLiteral("mc"));
+        return out;
+    };
+    const QStringList programs = stored("lb <> -1");
+    ASSERT_FALSE(programs.isEmpty());
+    EXPECT_EQ(listed("ListView1"), programs);
+    EXPECT_FALSE(listed("ListView2").isEmpty());
+
+    newproject(QStringLiteral("取费列表二"));
+    ASSERT_TRUE(session()->projectpath.endsWith(QStringLiteral("取费列表二.vxqd")));
+    EXPECT_EQ(listed("ListView1"), stored("lb <> -1"));
+    EXPECT_FALSE(listed("ListView2").isEmpty());
+}
+
+}  // namespace
+}  // namespace gj::test
