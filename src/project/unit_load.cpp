@@ -1,7 +1,5 @@
 #include "project/unit_load.h"
 
-#include "sheet/lower_tabs.h"
-
 #include <QFileInfo>
 
 #include "calc/fee_display.h"
@@ -18,6 +16,7 @@
 #include "project/project_session.h"
 #include "project/window_hooks.h"
 #include "reports/report_services.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_services.h"
 
@@ -83,7 +82,8 @@ void followlibrary(ProjectSession& s, const QString& programfolder) {
 // typed into a unit that is gone.
 void showwithoutunit(ProjectSession& s) {
     for (int n : {1, 10, 19, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15, 18})
-        if (grid::GridData* g = s.window.mstj(n); g && g->rowCount() > g->fixedRows()) g->setRowCount(g->fixedRows());
+        if (grid::GridData* g = s.window.mstj(n); g && g->rowCount() > g->fixedRows())
+            g->setRowCount(g->fixedRows());
     s.currowid = 0;
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "calc/fee_files.h"
-#include "conversions/panel_buttons.h"
 #include "conversions/item_fee_adjust.h"
+#include "conversions/panel_buttons.h"
 #include "libraries/library_browse.h"
 #include "libraries/library_tree.h"
 #include "platform/db/database.h"
@@ -92,9 +92,10 @@ bool sheethascodedbill(Row& r) {
     bool found = true;
     quietly([&] {
         found = r.s.projectdb
-                    ->scalar(QStringLiteral("SELECT coalesce((SELECT EXISTS (SELECT 1 FROM tjb AS b WHERE b.glid = "
-                                            "me.glid AND b.bg = me.bg AND b.lb = '清单' AND b.debh IS NOT NULL) "
-                                            "FROM tjb AS me WHERE me.id = ? LIMIT 1), 1)"),
+                    ->scalar(QStringLiteral(
+                                 "SELECT coalesce((SELECT EXISTS (SELECT 1 FROM tjb AS b WHERE b.glid = "
+                                 "me.glid AND b.bg = me.bg AND b.lb = '清单' AND b.debh IS NOT NULL) "
+                                 "FROM tjb AS me WHERE me.id = ? LIMIT 1), 1)"),
                              {r.id})
                     .toInt() != 0;
     });
@@ -121,7 +122,8 @@ QVariant nearestbillcode(Row& r) {
         batch *= 8;
         QHash<qint64, QVariant> codes;
         QString ids;
-        for (qint64 id : bills) ids += (ids.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
+        for (qint64 id : bills)
+            ids += (ids.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
         quietly([&] {
             for (db::Recordset rs = r.s.projectdb->query(
                      QStringLiteral("SELECT id, debh FROM tjb WHERE id IN (SELECT value FROM json_each(?))"),
@@ -396,6 +398,10 @@ bool showcursorrow(project::ProjectSession& s) {
     const int sheet = tab == 1 ? 1 : tab == 2 ? 10 : tab == 8 ? 19 : 0;
     if (sheet == 0 || !s.window.mstj(sheet)) return false;
     s.cursheet = sheet;
+    // A grid of another upper tab (the information page, the fee tables,
+    // the resource summary, the fee summary, the project summary) that a
+    // recalculation left current is not what 撤消, 粘贴 or 删除 act on here.
+    if (const int g = s.curgrid; g == 0 || g == 11 || g == 12 || g == 13 || g == 18) s.curgrid = sheet;
     seletab(s);
     return true;
 }

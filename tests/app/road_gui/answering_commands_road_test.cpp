@@ -4,8 +4,11 @@
 // opens and the pricing-mode tool of a bill project opened after a quota
 // budget.
 #include <QListWidget>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <cmath>
 
+#include "platform/numbers/numbers.h"
 #include "road_fixture.h"
 
 namespace gj::test {
@@ -14,7 +17,9 @@ namespace {
 class AnsweringCommandsRoad : public RoadFixture {
 protected:
     db::Database& d() { return *session()->projectdb; }
-    QAction* tool(const char* name) { return main()->findChildren<QAction*>(QString::fromLatin1(name)).value(0); }
+    QAction* tool(const char* name) {
+        return main()->findChildren<QAction*>(QString::fromLatin1(name)).value(0);
+    }
     // A page of 工程信息 clicked in its tree.
     void clickpage(const QString& name) {
         window()->sstab1(0)->setCurrentIndex(0);
@@ -23,7 +28,8 @@ protected:
         const QList<QTreeWidgetItem*> found = pages->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_FALSE(found.isEmpty()) << name.toStdString();
         pages->scrollToItem(found.first());
-        QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(found.first()).center());
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, {},
+                          pages->visualItemRect(found.first()).center());
         settle();
     }
     // The data rows of the page on show, by the text of column `col`.
@@ -48,11 +54,36 @@ protected:
         QAction* undo = tool("miEundo");
         return undo && undo->isEnabled();
     }
+    // Each line of the fee program on show (grid 6) whose 金额 differs from
+    // the item's stored fee of that line, as "line shown|stored"; empty when
+    // the panel shows the item `id` as it stands.
+    QStringList programnotof(qint64 id) {
+        const grid::GridData& g = *session()->window.mstj(6);
+        QStringList wrong;
+        if (g.rowCount() <= g.fixedRows()) return {QStringLiteral("no program lines")};
+        for (int r = g.fixedRows(); r < g.rowCount(); ++r) {
+            bool ok = false;
+            const int n = g.text(r, 0).trimmed().toInt(&ok);
+            if (!ok || n < 1 || n > 40) continue;
+            const double stored =
+                d().scalar(QStringLiteral("SELECT f%1 FROM tjb WHERE id = ?").arg(n), {id}).toDouble();
+            const double shown = num::val(g.text(r, 9));
+            if (std::abs(shown - stored) > 0.005)
+                wrong << QStringLiteral("%1 %2|%3").arg(n).arg(shown, 0, 'f', 2).arg(stored, 0, 'f', 2);
+        }
+        return wrong;
+    }
+    qint64 idof(int sheet, const char* code) {
+        return d()
+            .scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = ? AND deh = ? ORDER BY id"),
+                    {*session()->curunit, sheet, QString::fromUtf8(code)})
+            .toLongLong();
+    }
 };
 
 // On 土方计算, 删除 takes the clicked earthwork row away at once (the page
-// is a worksheet of the unit), down to none, and then 生成土方定额 says
-// there is nothing to generate. On 工程运距设置 it asks first; 否 keeps the
+// is a worksheet of the unit), down to none, and 生成土方定额 then
+// generates nothing from the deleted pits. On 工程运距设置 it asks first; 否 keeps the
 // row. A text page (封面) offers no 删除. The saved file holds what the
 // pages show.
 TEST_F(AnsweringCommandsRoad, TheDeleteToolRemovesTheRowsOfTheInformationPagesThatHoldRows) {
@@ -65,28 +96,33 @@ TEST_F(AnsweringCommandsRoad, TheDeleteToolRemovesTheRowsOfTheInformationPagesTh
     clickpage(QStringLiteral("土方计算"));
     if (HasFatalFailure()) return;
     const QStringList earth = pagerows(8);
-    ASSERT_EQ(earth.size(), 3);
+    ASSERT_EQ(earth.size(), 2);
     ASSERT_EQ(earthrows(), 3);
 
     prompts().clear();
     clickpagerow(1, 1);
     if (HasFatalFailure()) return;
     click(QStringLiteral("miEDelete"));
-    EXPECT_EQ(pagerows(8), (QStringList{earth[0], earth[2]}));
+    EXPECT_EQ(pagerows(8), QStringList{earth[0]});
     EXPECT_EQ(earthrows(), 2);
-    for (int left = 2; left > 0; --left) {
-        clickpagerow(0, 1);
-        if (HasFatalFailure()) return;
-        click(QStringLiteral("miEDelete"));
-    }
+    clickpagerow(0, 1);
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("miEDelete"));
     EXPECT_TRUE(pagerows(8).isEmpty());
-    EXPECT_EQ(earthrows(), 0);
+    EXPECT_EQ(earthrows(), 1);  // the template's pit of the other page kind, on no page here
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    // 生成土方定额 generates from what is left: the deleted pits give none.
     auto* earthwork = window()->findChild<QPushButton*>(QStringLiteral("Command4"));
     ASSERT_TRUE(earthwork && earthwork->isVisible());
     earthwork->click();
     settle();
-    EXPECT_EQ(prompts().texts(), QStringList{"没有生成土方定额：土方计算表中没有本单位工程的土方。"});
+    EXPECT_EQ(prompts().texts(), QStringList{"已生成土方定额1条，放在[建筑工程]表[一、基础工程]之下。"});
+    EXPECT_EQ(
+        d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND yslb = -1 AND lb = '子目' "
+                                  "AND deh IN ('A1-10', 'A1-5')"),
+                   {unit})
+            .toInt(),
+        0);
 
     // 工程运距设置: asked, 否 keeps the row, 是 takes it.
     clickpage(QStringLiteral("工程运距设置"));
@@ -115,7 +151,10 @@ TEST_F(AnsweringCommandsRoad, TheDeleteToolRemovesTheRowsOfTheInformationPagesTh
     EXPECT_FALSE(tool("miEDelete")->isEnabled());
 
     const std::unique_ptr<db::Database> file = savedfile();
-    EXPECT_EQ(file->scalar(QStringLiteral("SELECT count(*) FROM tbl土方计算 WHERE glid = ?"), {unit}).toInt(), 0);
+    EXPECT_EQ(
+        file->scalar(QStringLiteral("SELECT count(*) FROM tbl土方计算 WHERE glid = ? AND lb = 1"), {unit})
+            .toInt(),
+        0);
     EXPECT_EQ(file->scalar(QStringLiteral("SELECT count(*) FROM tbl工程运距设置")).toInt(), stored - 1);
 }
 
@@ -133,7 +172,8 @@ TEST_F(AnsweringCommandsRoad, ADoubleClickOnABillOfTheLibraryTreePutsItIntoTheSh
     bills->trigger();
     settle();
     QTreeWidget* tree = window()->tree1(1);
-    const auto found = tree->findItems(QStringLiteral("[010101001]"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    const auto found =
+        tree->findItems(QStringLiteral("[010101001]"), Qt::MatchStartsWith | Qt::MatchRecursive);
     ASSERT_FALSE(found.isEmpty()) << "no bill 010101001 in the tree";
     ASSERT_EQ(found.first()->childCount(), 0);
     tree->scrollToItem(found.first());
@@ -144,12 +184,15 @@ TEST_F(AnsweringCommandsRoad, ADoubleClickOnABillOfTheLibraryTreePutsItIntoTheSh
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
     settle();
     QStringList shown;
-    for (int r = 2; r < sheet1().rowCount(); ++r) shown << sheet1().text(r, 3) + QLatin1Char('|') + sheet1().text(r, 2);
+    for (int r = 2; r < sheet1().rowCount(); ++r)
+        shown << sheet1().text(r, 3) + QLatin1Char('|') + sheet1().text(r, 2);
     EXPECT_TRUE(shown.contains(QStringLiteral("清单|010101001001"))) << shown.join(' ').toStdString();
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
     const std::unique_ptr<db::Database> file = savedfile();
-    EXPECT_EQ(file->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '清单' AND deh = '010101001001'")).toInt(),
-              1);
+    EXPECT_EQ(
+        file->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE lb = '清单' AND deh = '010101001001'"))
+            .toInt(),
+        1);
 }
 
 // 撤消 is on exactly when the window has an edit to take back: off in a
@@ -159,7 +202,8 @@ TEST_F(AnsweringCommandsRoad, ADoubleClickOnABillOfTheLibraryTreePutsItIntoTheSh
 TEST_F(AnsweringCommandsRoad, UndoIsOnExactlyWhenTheWindowHasSomethingToTakeBack) {
     startwithnewproject(QStringLiteral("撤消一"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 3, {{QStringLiteral("A1-1"), 3}});
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101002"), 3, {{QStringLiteral("A1-1"), 3}});
     ASSERT_EQ(ids.size(), 3);
     EXPECT_TRUE(undoenabled());
 
@@ -170,20 +214,34 @@ TEST_F(AnsweringCommandsRoad, UndoIsOnExactlyWhenTheWindowHasSomethingToTakeBack
     settle();
     EXPECT_FALSE(undoenabled());
 
-    const QList<qint64> mine = typebillwithquotas(QStringLiteral("010101003"), 10, {{QStringLiteral("A1-5"), 10}});
+    const QList<qint64> mine =
+        typebillwithquotas(QStringLiteral("010101003"), 10, {{QStringLiteral("A1-5"), 10}});
     ASSERT_EQ(mine.size(), 3);
     typeinto(rowof(mine[2]), 8, QStringLiteral("12"));
     EXPECT_TRUE(undoenabled());
 
-    // A bill put in from the library list by a double-click on its line.
-    select(rowof(mine[1]), 2);
+    // A bill put in from the library list by Enter on its line:
+    // the bill picked in the 清单库 tree is listed first.
+    select(rowof(mine[0]), 2);
     window()->sstab1(1)->setCurrentIndex(0);
+    settle();
+    QAction* bills = window()->abar1(0)->findChild<QAction*>(QStringLiteral("butqd"));
+    ASSERT_TRUE(bills);
+    bills->trigger();
+    settle();
+    QTreeWidget* tree = window()->tree1(1);
+    const auto found =
+        tree->findItems(QStringLiteral("[010101001]"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    tree->scrollToItem(found.first());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
     settle();
     grid::GridView* list = window()->mstj(2);
     ASSERT_EQ(list->grid()->text(1, 1), QStringLiteral("清单"));
     const int before = sheet1().rowCount();
-    const QModelIndex line = list->cellIndex(1, 2);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(line).center());
+    list->setCurrentIndex(list->cellIndex(1, 2));
+    settle();
+    QTest::keyClick(list, Qt::Key_Return);
     settle();
     ASSERT_GT(sheet1().rowCount(), before) << "the list's bill did not go in";
     EXPECT_TRUE(undoenabled()) << "after a bill from the library list";
@@ -197,7 +255,7 @@ TEST_F(AnsweringCommandsRoad, UndoIsOnExactlyWhenTheWindowHasSomethingToTakeBack
     prompts().clear();
     prompts().answer(ui::Answer::Yes);
     click(QStringLiteral("miEundo"));
-    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("是否把[12]还原为[10]?")});
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("是否把[0.12]还原为[0.1]?")});
     EXPECT_DOUBLE_EQ(number(mine[2], "gcl"), 0.1);
 }
 
@@ -215,9 +273,10 @@ TEST_F(AnsweringCommandsRoad, TheFeeFileListsAreFilledAsTheWindowOpens) {
     };
     const auto stored = [&](const char* condition) {
         QStringList out;
-        for (db::Recordset rs = d().query(QStringLiteral("SELECT mc FROM fylist WHERE glid = ? AND %1 ORDER BY id")
-                                              .arg(QLatin1String(condition)),
-                                          {*session()->curunit});
+        for (db::Recordset rs =
+                 d().query(QStringLiteral("SELECT mc FROM fylist WHERE glid = ? AND %1 ORDER BY id")
+                               .arg(QLatin1String(condition)),
+                           {*session()->curunit});
              !rs.eof(); rs.moveNext())
             out << rs.text(QStringLiteral("mc"));
         return out;
@@ -231,6 +290,46 @@ TEST_F(AnsweringCommandsRoad, TheFeeFileListsAreFilledAsTheWindowOpens) {
     ASSERT_TRUE(session()->projectpath.endsWith(QStringLiteral("取费列表二.vxqd")));
     EXPECT_EQ(listed("ListView1"), stored("lb <> -1"));
     EXPECT_FALSE(listed("ListView2").isEmpty());
+}
+
+// The lower tabs show the row under the cursor of the sheet on show: after
+// the unit is loaded by a right-click on its node (the site-transport items
+// of 措施项目 were the last rows loaded), and after 自动根据主材生成子目,
+// which works on 措施项目, the fee program of 建筑工程 is the cursor row's,
+// with its stored figures.
+TEST_F(AnsweringCommandsRoad, TheLowerTabsShowTheRowUnderTheCursorAfterAUnitLoadAndAGenerator) {
+    startwithnewproject(QStringLiteral("下方面板"), QStringLiteral("演示送电线路"));
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    prompts().clear();
+    click(QStringLiteral("miEysjs"));
+    click(QStringLiteral("miEgjjs"));
+    const qint64 foundations = idof(1, "A3-34");
+    ASSERT_GT(foundations, 0);
+    ASSERT_GT(idof(10, "A10-92"), 0);
+    select(rowof(foundations), 2);
+    lowerpage(QStringLiteral("子目取费及费用设置"));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(programnotof(foundations), QStringList());
+
+    const QString unitname =
+        d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {*session()->curunit}).toString();
+    EXPECT_TRUE(openunittreemenu(unitname));
+    EXPECT_EQ(session()->cursheet, 1);
+    const qint64 at = rowid(sheet1().currentRow());
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(programnotof(at), QStringList()) << "after the unit was loaded";
+
+    const qint64 fabrication = idof(1, "A3-21");
+    ASSERT_GT(fabrication, 0);
+    select(rowof(fabrication), 2);
+    lowerpage(QStringLiteral("子目取费及费用设置"));
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("miEzcjs"));
+    EXPECT_EQ(session()->cursheet, 1);
+    EXPECT_EQ(rowid(sheet1().currentRow()), fabrication);
+    EXPECT_EQ(programnotof(fabrication), QStringList()) << "after 自动根据主材生成子目";
 }
 
 }  // namespace

@@ -21,15 +21,18 @@ class ProjectImportRoad : public RoadFixture {};
 TEST_F(ProjectImportRoad, TickedRowsOfAnotherFileArePastedAtTheCursor) {
     startwithnewproject(QStringLiteral("引用来源"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
     ASSERT_EQ(ids.size(), 3) << prompts().texts().join('\n').toStdString();
     click(QStringLiteral("miFSave"));
     const QString other = tempDir() + QStringLiteral("/另一工程.vxqd");
     ASSERT_TRUE(QFile::copy(session()->projectpath, other));
     const qint64 unit = *session()->curunit;
     const auto count = [&](const char* code) {
-        return session()->projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND deh LIKE ?"),
-                                            {unit, QString::fromLatin1(code) + QLatin1Char('%')})
+        return session()
+            ->projectdb
+            ->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND deh LIKE ?"),
+                     {unit, QString::fromLatin1(code) + QLatin1Char('%')})
             .toInt();
     };
     ASSERT_EQ(count("A1-5"), 1);
@@ -95,7 +98,8 @@ TEST_F(ProjectImportRoad, TickedRowsOfAnotherFileArePastedAtTheCursor) {
 TEST_F(ProjectImportRoad, ATickedBoxAloneEnablesImport) {
     startwithnewproject(QStringLiteral("勾选来源"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
     ASSERT_EQ(ids.size(), 3);
     click(QStringLiteral("miFSave"));
     const QString other = tempDir() + QStringLiteral("/勾选另一工程.vxqd");
@@ -144,10 +148,12 @@ TEST_F(ProjectImportRoad, ATickedBoxAloneEnablesImport) {
     common::setFileChooser(nullptr);
     ASSERT_TRUE(seen) << "引用 showed no import dialog";
     EXPECT_TRUE(enabled) << "导入 stayed grey after the tick";
-    EXPECT_EQ(session()->projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND deh LIKE 'A1-5%'"),
-                                           {unit})
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        session()
+            ->projectdb
+            ->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND deh LIKE 'A1-5%'"), {unit})
+            .toInt(),
+        2);
 }
 
 }  // namespace

@@ -40,14 +40,21 @@ TEST_F(LibraryTrees, AProjectListUnitBecomesHeadingRowsWithItsSubUnits) {
     const sheet::TreeDoubleClick r = sheet::treedoubleclick(*s, 7, {key});
     EXPECT_EQ(r.selectkey, key);
     const int children = unit->rowCount();
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3")).toInt(), before + 1 + children);
-    const QVariant made = d().scalar(QStringLiteral("SELECT id FROM tjb WHERE mc = ? AND glid = 3"), {unit->text()});
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3")).toInt(),
+              before + 1 + children);
+    const QVariant made =
+        d().scalar(QStringLiteral("SELECT id FROM tjb WHERE mc = ? AND glid = 3"), {unit->text()});
     ASSERT_TRUE(made.isValid());
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT dwxs FROM tjb WHERE id = ?"), {made}).toLongLong(), kDivision);
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ?"), {made}).toInt(), children);
-    const QString dw = s->projectlistdb->scalar(QStringLiteral("SELECT dw FROM gcgl WHERE id = ?"),
-                                                {unit->child(0)->data(libraries::KeyRole).toString().mid(1)}).toString();
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT dw FROM tjb WHERE mc = ? AND dwxs = ?"), {unit->child(0)->text(), made})
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT dwxs FROM tjb WHERE id = ?"), {made}).toLongLong(),
+              kDivision);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ?"), {made}).toInt(),
+              children);
+    const QString dw = s->projectlistdb
+                           ->scalar(QStringLiteral("SELECT dw FROM gcgl WHERE id = ?"),
+                                    {unit->child(0)->data(libraries::KeyRole).toString().mid(1)})
+                           .toString();
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT dw FROM tjb WHERE mc = ? AND dwxs = ?"),
+                         {unit->child(0)->text(), made})
                   .toString(),
               dw);
     // The cursor is back on the row it started from.
@@ -56,8 +63,11 @@ TEST_F(LibraryTrees, AProjectListUnitBecomesHeadingRowsWithItsSubUnits) {
     // Again on the row that bears the unit's name: only the sub-units.
     at(made.toLongLong());
     const sheet::TreeDoubleClick again = sheet::treedoubleclick(*s, 7, {key});
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ?"), {made}).toInt(), 2 * children);
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE mc = ? AND glid = 3"), {unit->text()}).toInt(), 1);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ?"), {made}).toInt(),
+              2 * children);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE mc = ? AND glid = 3"), {unit->text()})
+                  .toInt(),
+              1);
     EXPECT_NE(again.selectkey, key);
 }
 
@@ -87,11 +97,12 @@ TEST_F(LibraryTrees, ABillLeafEntersTheBillTheListShows) {
     at(kQuota100);
     // A chapter node does nothing, nor a bill other than the one listed;
     // the bill items carry no key, as the library's tree builds them.
-    EXPECT_FALSE(sheet::treedoubleclick(*s, 1, {QStringLiteral("i01"), QStringLiteral("土方"), true}).insertion.inserted);
-    EXPECT_FALSE(
-        sheet::treedoubleclick(*s, 1, {QString(), QStringLiteral("[010101004] 挖基坑土方"), false}).insertion.inserted);
-    EXPECT_TRUE(
-        sheet::treedoubleclick(*s, 1, {QString(), QStringLiteral("[010101003] 挖沟槽土方"), false}).insertion.inserted);
+    EXPECT_FALSE(sheet::treedoubleclick(*s, 1, {QStringLiteral("i01"), QStringLiteral("土方"), true})
+                     .insertion.inserted);
+    EXPECT_FALSE(sheet::treedoubleclick(*s, 1, {QString(), QStringLiteral("[010101004] 挖基坑土方"), false})
+                     .insertion.inserted);
+    EXPECT_TRUE(sheet::treedoubleclick(*s, 1, {QString(), QStringLiteral("[010101003] 挖沟槽土方"), false})
+                    .insertion.inserted);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE debh = '010101003'")).toInt(), 1);
     EXPECT_EQ(s->curgrid, 2);
 }
