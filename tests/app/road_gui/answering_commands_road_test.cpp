@@ -332,5 +332,58 @@ TEST_F(AnsweringCommandsRoad, TheLowerTabsShowTheRowUnderTheCursorAfterAUnitLoad
     EXPECT_EQ(programnotof(fabrication), QStringList()) << "after 自动根据主材生成子目";
 }
 
+// The pricing-mode tool of 编辑: hidden over a quota budget, shown again
+// with its mode in a bill project opened after one, and each window, when
+// brought to the front, shows it as its own project has it.
+TEST_F(AnsweringCommandsRoad, ABillProjectShowsItsPricingModeAfterAQuotaBudget) {
+    startwithnewproject(QStringLiteral("定额预算在先"), QStringLiteral("演示定额预算"));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(session()->pricingmode, 4);
+    const auto shown = [&] {
+        QAction* ebd = tool("miEbd");
+        return ebd && ebd->isVisible() ? ebd->text() : QString();
+    };
+    EXPECT_EQ(shown(), QString());
+
+    newproject(QStringLiteral("清单在后"), QStringLiteral("演示清单计价"));
+    ASSERT_TRUE(session()->projectpath.endsWith(QStringLiteral("清单在后.vxqd")));
+    const int mode = session()->pricingmode;
+    ASSERT_TRUE(mode >= 1 && mode <= 3) << mode;
+    const QString caption = QStringList{"招   标", "投   标", "标   底"}.at(mode - 1);
+    EXPECT_EQ(shown(), caption);
+
+    activate(QStringLiteral("定额预算在先"));
+    EXPECT_EQ(shown(), QString());
+    activate(QStringLiteral("清单在后"));
+    EXPECT_EQ(shown(), caption);
+}
+
+// The fee program of 子目取费及费用设置 shows the item's amounts as they
+// stand: a rate typed into the program, then 汇总计算, and the 金额 beside
+// the new rate are the repriced item's, the cursor still on it.
+TEST_F(AnsweringCommandsRoad, TheFeeProgramShowsTheAmountsOfTheRepricedItem) {
+    startwithnewproject(QStringLiteral("子目取费金额"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
+    ASSERT_EQ(ids.size(), 3);
+    select(rowof(ids[2]), 2);
+    lowerpage(QStringLiteral("子目取费及费用设置"));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(programnotof(ids[2]), QStringList());
+    grid::GridData& program = *session()->window.mstj(6);
+    const int line = program.findRow(QStringLiteral("6"), program.fixedRows(), 0);
+    ASSERT_GE(line, program.fixedRows());
+    const double before = number(ids[2], "f6");
+    ASSERT_GT(before, 0);
+    // 否: the rate goes into the program the item shares, not a file of its own.
+    prompts().clear();
+    prompts().answer(ui::Answer::No);
+    typeintoview(window()->mstj(6), line, 5, QStringLiteral("30"));
+    click(QStringLiteral("miEzjs"));
+    ASSERT_NE(number(ids[2], "f6"), before) << "the rate typed did not reprice the item";
+    EXPECT_EQ(rowid(sheet1().currentRow()), ids[2]);
+    EXPECT_EQ(programnotof(ids[2]), QStringList()) << "after 汇总计算";
+}
+
 }  // namespace
 }  // namespace gj::test
