@@ -3,6 +3,7 @@
 // bill of the 清单库 tree, 撤消's state, the fee-file lists of a window as it
 // opens and the pricing-mode tool of a bill project opened after a quota
 // budget.
+#include <QFile>
 #include <QListWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -285,9 +286,28 @@ TEST_F(AnsweringCommandsRoad, TheFeeFileListsAreFilledAsTheWindowOpens) {
     ASSERT_FALSE(programs.isEmpty());
     EXPECT_EQ(listed("ListView1"), programs);
     EXPECT_FALSE(listed("ListView2").isEmpty());
+    // On the sheet, an item's 子目取费及费用设置 lists them to pick from.
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
+    ASSERT_EQ(ids.size(), 3);
+    select(rowof(ids[2]), 2);
+    lowerpage(QStringLiteral("子目取费及费用设置"));
+    EXPECT_EQ(listed("ListView1"), programs);
+    window()->sstab1(0)->setCurrentIndex(5);
+    settle();
+    EXPECT_FALSE(listed("ListView2").isEmpty());
 
     newproject(QStringLiteral("取费列表二"));
     ASSERT_TRUE(session()->projectpath.endsWith(QStringLiteral("取费列表二.vxqd")));
+    EXPECT_EQ(listed("ListView1"), stored("lb <> -1"));
+    EXPECT_FALSE(listed("ListView2").isEmpty());
+
+    // Saved, and opened again under another name.
+    click(QStringLiteral("miFSave"));
+    const QString again = tempDir() + QStringLiteral("/取费列表三.vxqd");
+    ASSERT_TRUE(QFile::copy(session()->projectpath, again));
+    ASSERT_TRUE(app::opengcfile(again).ok()) << prompts().texts().join('\n').toStdString();
+    settle();
+    ASSERT_TRUE(session()->projectpath.endsWith(QStringLiteral("取费列表三.vxqd")));
     EXPECT_EQ(listed("ListView1"), stored("lb <> -1"));
     EXPECT_FALSE(listed("ListView2").isEmpty());
 }
