@@ -333,9 +333,18 @@ TEST_F(AnsweringCommandsRoad, TheLowerTabsShowTheRowUnderTheCursorAfterAUnitLoad
     if (HasFatalFailure()) return;
     EXPECT_EQ(programnotof(foundations), QStringList());
 
-    const QString unitname =
-        d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {*session()->curunit}).toString();
+    // A second unit beside it (the unit template 演示送电线路), then the
+    // first loaded again by a right-click on its node.
+    const qint64 first = *session()->curunit;
+    const QString unitname = d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {first}).toString();
+    newunitfromtemplate(unitname, QStringLiteral("演示送电线路"));
+    const QString second =
+        d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid <> ? ORDER BY stid DESC"), {first}).toString();
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_TRUE(openunittreemenu(second));
+    EXPECT_NE(*session()->curunit, first);
     EXPECT_TRUE(openunittreemenu(unitname));
+    EXPECT_EQ(*session()->curunit, first);
     EXPECT_EQ(session()->cursheet, 1);
     const qint64 at = rowid(sheet1().currentRow());
     ASSERT_GT(at, 0);
