@@ -37,7 +37,7 @@ TEST_F(LibraryTrees, AProjectListUnitBecomesHeadingRowsWithItsSubUnits) {
     const QString key = unit->data(libraries::KeyRole).toString();
     at(kDivision);
     const int before = d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3")).toInt();
-    const sheet::TreeDoubleClick r = sheet::treedoubleclick(*s, 7, {key});
+    const sheet::TreeDoubleClick r = sheet::treedoubleclick(*s, 7, {key, QString(), false});
     EXPECT_EQ(r.selectkey, key);
     const int children = unit->rowCount();
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3")).toInt(),
@@ -62,7 +62,7 @@ TEST_F(LibraryTrees, AProjectListUnitBecomesHeadingRowsWithItsSubUnits) {
 
     // Again on the row that bears the unit's name: only the sub-units.
     at(made.toLongLong());
-    const sheet::TreeDoubleClick again = sheet::treedoubleclick(*s, 7, {key});
+    const sheet::TreeDoubleClick again = sheet::treedoubleclick(*s, 7, {key, QString(), false});
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ?"), {made}).toInt(),
               2 * children);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE mc = ? AND glid = 3"), {unit->text()})
