@@ -287,7 +287,8 @@ TEST_F(AnsweringCommandsRoad, TheFeeFileListsAreFilledAsTheWindowOpens) {
     EXPECT_EQ(listed("ListView1"), programs);
     EXPECT_FALSE(listed("ListView2").isEmpty());
     // On the sheet, an item's 子目取费及费用设置 lists them to pick from.
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
     ASSERT_EQ(ids.size(), 3);
     select(rowof(ids[2]), 2);
     lowerpage(QStringLiteral("子目取费及费用设置"));
@@ -336,10 +337,12 @@ TEST_F(AnsweringCommandsRoad, TheLowerTabsShowTheRowUnderTheCursorAfterAUnitLoad
     // A second unit beside it (the unit template 演示送电线路), then the
     // first loaded again by a right-click on its node.
     const qint64 first = *session()->curunit;
-    const QString unitname = d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {first}).toString();
+    const QString unitname =
+        d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid = ?"), {first}).toString();
     newunitfromtemplate(unitname, QStringLiteral("演示送电线路"));
     const QString second =
-        d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid <> ? ORDER BY stid DESC"), {first}).toString();
+        d().scalar(QStringLiteral("SELECT mc FROM gcgl WHERE stid <> ? ORDER BY stid DESC"), {first})
+            .toString();
     ASSERT_FALSE(second.isEmpty());
     EXPECT_TRUE(openunittreemenu(second));
     EXPECT_NE(*session()->curunit, first);
@@ -393,7 +396,8 @@ TEST_F(AnsweringCommandsRoad, ABillProjectShowsItsPricingModeAfterAQuotaBudget) 
 TEST_F(AnsweringCommandsRoad, TheFeeProgramShowsTheAmountsOfTheRepricedItem) {
     startwithnewproject(QStringLiteral("子目取费金额"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
     ASSERT_EQ(ids.size(), 3);
     select(rowof(ids[2]), 2);
     lowerpage(QStringLiteral("子目取费及费用设置"));

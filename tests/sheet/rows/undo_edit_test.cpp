@@ -1,9 +1,10 @@
 // Undo of cell edits: the rings per grid kind, the question, what a restore
 // stores, and entries whose row or window has gone.
+#include "sheet/undo_edit.h"
+
 #include "rows_fixture.h"
 #include "sheet/after_edit.h"
 #include "sheet/row_order.h"
-#include "sheet/undo_edit.h"
 
 using namespace gj;
 
@@ -29,7 +30,9 @@ protected:
         return sheet::undoedit(*s, 1, 2);
     }
     QString field(qint64 id, const char* f) {
-        return d().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(f)), {id}).toString();
+        return d()
+            .scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(f)), {id})
+            .toString();
     }
 };
 
@@ -42,7 +45,8 @@ TEST_F(UndoEdit, TheTwelfthEditDropsTheFirstAndElevenUndosGoBackToIt) {
         test::prompts().clear();
         EXPECT_TRUE(undo());
         const QString back = QStringLiteral("n%1").arg(k - 1);
-        EXPECT_EQ(test::prompts().texts(), QStringList{sheet::undoquestion(QStringLiteral("n%1").arg(k), back)});
+        EXPECT_EQ(test::prompts().texts(),
+                  QStringList{sheet::undoquestion(QStringLiteral("n%1").arg(k), back)});
         EXPECT_EQ(field(kQ1, "mc"), back);
         EXPECT_EQ(g(1).text(gridrow(1, kQ1), 4), back);
     }
@@ -125,6 +129,27 @@ TEST_F(UndoEdit, AnotherWindowsEntryIsDroppedAndAClosedWindowLeavesNone) {
     EXPECT_FALSE(sheet::undoedit(next, 1, 3));
 }
 
+// The tool's state speaks of the window's own edits: another window's edit
+// leaves it off; with the library list current the sheet's edits count.
+TEST_F(UndoEdit, TheToolIsOnOnlyForTheWindowsOwnEdits) {
+    type(kQ1, 4, QStringLiteral("a"));
+    s->curgrid = 1;
+    s->cursheet = 1;
+    EXPECT_TRUE(sheet::canundo(*s));
+    {
+        project::ProjectSession other(1);
+        other.curgrid = 1;
+        other.cursheet = 1;
+        EXPECT_FALSE(sheet::canundo(other));
+        EXPECT_FALSE(sheet::undoedit(other, 1, 3));
+    }
+    s->curgrid = 2;  // a pick in the library list
+    EXPECT_EQ(sheet::undogrid(*s), 1);
+    EXPECT_TRUE(sheet::canundo(*s));
+    s->curgrid = 13;
+    EXPECT_FALSE(sheet::canundo(*s));
+}
+
 TEST_F(UndoEdit, GridsWithoutRingRecordNothing) {
     for (int grid : {19, 12, 0}) {
         g(grid).setColCount(3);
@@ -157,7 +182,8 @@ TEST_F(UndoEdit, ASideGridCellIsStoredAgainByItsKey) {
               QStringLiteral("7+1"));
     test::prompts().answer(ui::Answer::Yes);
     EXPECT_TRUE(sheet::undoedit(*s, 9, 2));
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT gs FROM gcl WHERE stid = ?"), {stid}).toString(), QStringLiteral("1"));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT gs FROM gcl WHERE stid = ?"), {stid}).toString(),
+              QStringLiteral("1"));
     EXPECT_EQ(lines.text(1, 1), QStringLiteral("1"));
     EXPECT_FALSE(sheet::undoedit(*s, 9, 3));
 }
