@@ -12,16 +12,16 @@
 #include "app/online_service.h"
 #include "app/open_project.h"
 #include "app/sheet_commands.h"
+#include "app/version_check.h"
+#include "platform/common/shared_procedures.h"
 #include "app/startup_hooks.h"
 #include "app/tool_states.h"
-#include "app/version_check.h"
 #include "conversions/command_hooks.h"
 #include "conversions/panel_buttons.h"
 #include "exchange/command_hooks.h"
 #include "libraries/bill_library.h"
 #include "libraries/command_hooks.h"
 #include "libraries/quota_library.h"
-#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
 #include "platform/ui/messages.h"
@@ -34,8 +34,8 @@
 #include "sheet/command_hooks.h"
 #include "sheet/row_delete.h"
 #include "sheet/row_order.h"
-#include "sheet/undo_edit.h"
 #include "sheet/user_library.h"
+#include "sheet/undo_edit.h"
 #include "tools/command_hooks.h"
 #include "tools/generators/item_generators.h"
 #include "tools/generators/site_transport.h"
@@ -57,17 +57,17 @@ const QString kOpenProjectTitle = QStringLiteral("打开工程文件");
 
 int settingstabfor(int uppertab) {
     switch (uppertab) {
-        case 0:
-            return 0;
-        case 1:
-        case 2:
-            return 5;
-        case 3:
-            return 1;
-        case 6:
-            return 2;
-        default:
-            return -1;
+    case 0:
+        return 0;
+    case 1:
+    case 2:
+        return 5;
+    case 3:
+        return 1;
+    case 6:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -81,11 +81,7 @@ int takeoffkind(const QString& path) {
 
 CommandDispatcher::CommandDispatcher(AppState& state, project::WindowSlots& windows, BarModel& bars,
                                      QString programFolder, MainWindowPort* port, Shell* shell)
-    : m_state(state),
-      m_windows(windows),
-      m_bars(bars),
-      m_home(std::move(programFolder)),
-      m_port(port),
+    : m_state(state), m_windows(windows), m_bars(bars), m_home(std::move(programFolder)), m_port(port),
       m_shell(shell) {
     buildroutes();
 }
@@ -147,9 +143,8 @@ bool CommandDispatcher::family(const ToolClick& tool) {
         // A unit made from the template named by the whole caption, points
         // included.
         const auto folder = files::ProgramFolder::inside(m_home, QStringLiteral("模板文件"));
-        const auto file = folder
-                              ? files::ProgramFolder::fileIn(*folder, tool.caption + QStringLiteral(".vxqd"))
-                              : std::nullopt;
+        const auto file = folder ? files::ProgramFolder::fileIn(*folder, tool.caption + QStringLiteral(".vxqd"))
+                                 : std::nullopt;
         if (file && m_port) m_port->addprojectnode(2, tool.caption, *file);
         return true;
     }
@@ -189,7 +184,7 @@ void CommandDispatcher::buildroutes() {
     route({"miFopen"}, [&apph](const ToolClick&) { call(apph.showwizard, 1); });
     route({"miFopenfile"}, [this](const ToolClick&) {
         const QString file = common::filedialog({}, 1, wizardfolder(), kOpenProjectTitle, kProjectFilter,
-                                                QStringLiteral("vxqd"), QStringLiteral("vxqd"));
+                                        QStringLiteral("vxqd"), QStringLiteral("vxqd"));
         if (!file.isEmpty()) opengcfile(file);
     });
     route({"miFSave"}, [this, hasWindow](const ToolClick&) {
@@ -214,9 +209,8 @@ void CommandDispatcher::buildroutes() {
     route({"miFmb"}, [this](const ToolClick&) {
         project::ProjectSession* window = m_windows.current();
         if (!window) return;
-        const QString file =
-            common::filedialog({}, 1, m_home + QStringLiteral("/模板文件"), kOpenProjectTitle, kProjectFilter,
-                               QStringLiteral("vxqd"), QStringLiteral("vxqd"));
+        const QString file = common::filedialog({}, 1, m_home + QStringLiteral("/模板文件"), kOpenProjectTitle,
+                                        kProjectFilter, QStringLiteral("vxqd"), QStringLiteral("vxqd"));
         if (!file.isEmpty()) project::openmbfile(*window, file, 0, QString());
     });
     route({"mifycl"}, [&proj](const ToolClick&) {
@@ -237,14 +231,14 @@ void CommandDispatcher::buildroutes() {
     route({"Tooldrgc"}, [&exch](const ToolClick&) { call(exch.frmdrxm); });
     route({"miFgj"}, [this](const ToolClick&) {
         const QString file = common::filedialog({}, 1, wizardfolder(), QStringLiteral("导入造价文件"),
-                                                QStringLiteral("造价文件|*.BWEPC|"), QStringLiteral("BWEPC"),
-                                                QStringLiteral("BWEPC"));
+                                        QStringLiteral("造价文件|*.BWEPC|"), QStringLiteral("BWEPC"),
+                                        QStringLiteral("BWEPC"));
         if (!file.isEmpty()) importbwepcfile(file);
     });
     route({"miFhw"}, [this](const ToolClick&) {
         const QString file = common::filedialog({}, 1, wizardfolder(), QStringLiteral("导入造价文件"),
-                                                QStringLiteral("造价文件|*.prj|"), QStringLiteral("prj"),
-                                                QStringLiteral("prj"));
+                                        QStringLiteral("造价文件|*.prj|"), QStringLiteral("prj"),
+                                        QStringLiteral("prj"));
         if (!file.isEmpty()) importprjfile(file);
     });
     route({"miFsl"}, [this](const ToolClick&) { importtakeoff(); });
@@ -275,11 +269,10 @@ void CommandDispatcher::buildroutes() {
 
     // Sheet commands done in the main window (cut, copy, paste and the rest)
     // on the current window.
-    route({"miECut", "miECopy", "miEPaste", "miEDelete", "miEinsert", "miEzc", "miESB", "miEfindde",
-           "miEsetbq", "miEsetbq1", "miEsetbq2", "miEzjs", "miEdw", "miEhs1", "miEzdj", "tooljfdel"},
+    route({"miECut", "miECopy", "miEPaste", "miEDelete", "miEinsert", "miEzc", "miESB", "miEfindde", "miEsetbq",
+           "miEsetbq1", "miEsetbq2", "miEzjs", "miEdw", "miEhs1", "miEzdj", "tooljfdel"},
           [this](const ToolClick& t) {
-              if (project::ProjectSession* s = m_windows.current())
-                  runsheettool(*s, t.name, {&m_bars, m_port});
+              if (project::ProjectSession* s = m_windows.current()) runsheettool(*s, t.name, {&m_bars, m_port});
           });
 
     // Sheet and item operations.
@@ -322,8 +315,7 @@ void CommandDispatcher::buildroutes() {
     });
     route({"miEzcjs"}, [this](const ToolClick&) {
         if (project::ProjectSession* s = m_windows.current())
-            if (const QString notice = tools::featureitemsnotice(tools::genfeatureitems(*s));
-                !notice.isEmpty())
+            if (const QString notice = tools::featureitemsnotice(tools::genfeatureitems(*s)); !notice.isEmpty())
                 ui::tell(notice, ui::Style::Information);
     });
     route({"miEdegcl"}, [this, hasWindow](const ToolClick&) {
@@ -374,18 +366,17 @@ void CommandDispatcher::buildroutes() {
         librarywindowshown(openlibrarywindows(), libs.frmqdk.show);
         m_state.pickertarget = 2;
     });
-    route({"midyhk"},
-          [&prices](const ToolClick&) { call(prices.frmbcjg, QStringLiteral("用户补充材料维护")); });
+    route({"midyhk"}, [&prices](const ToolClick&) { call(prices.frmbcjg, QStringLiteral("用户补充材料维护")); });
     route({"midzck"}, [this](const ToolClick& t) {
-        const QString file = common::filedialog(
-            {}, 1, m_home + QLatin1Char('/') + libraries::kMainMatFolder, QStringLiteral("选择装材库"),
-            QStringLiteral("装材库|*.bwclk;*.pwk|"), QStringLiteral("bwclk"), QStringLiteral("pwk"));
+        const QString file = common::filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kMainMatFolder,
+                                        QStringLiteral("选择装材库"), QStringLiteral("装材库|*.bwclk;*.pwk|"),
+                                        QStringLiteral("bwclk"), QStringLiteral("pwk"));
         if (!file.isEmpty()) xjsjck(2, file, t.caption);
     });
     route({"midsbk"}, [this](const ToolClick& t) {
-        const QString file = common::filedialog(
-            {}, 1, m_home + QLatin1Char('/') + libraries::kEquipmentFolder, QStringLiteral("选择设备库"),
-            QStringLiteral("设备库|*.bwsbk|"), QStringLiteral("bwsbk"), QStringLiteral("bwsbk"));
+        const QString file = common::filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kEquipmentFolder,
+                                        QStringLiteral("选择设备库"), QStringLiteral("设备库|*.bwsbk|"),
+                                        QStringLiteral("bwsbk"), QStringLiteral("bwsbk"));
         if (!file.isEmpty()) xjsjck(5, file, t.caption);
     });
     route({"midjgwj"}, [this](const ToolClick&) {
@@ -411,7 +402,7 @@ void CommandDispatcher::buildroutes() {
     // Tools.
     route({"Toolvs"}, [this, &tools](const ToolClick&) {
         const QString file = common::filedialog({}, 1, wizardfolder(), kOpenProjectTitle, kProjectFilter,
-                                                QStringLiteral("vxqd"), QStringLiteral("vxqd"));
+                                        QStringLiteral("vxqd"), QStringLiteral("vxqd"));
         if (!file.isEmpty()) call(tools.frmvs, file);
     });
     route({"mifjsq"}, [this](const ToolClick&) {
@@ -464,9 +455,9 @@ void CommandDispatcher::buildroutes() {
 void CommandDispatcher::importtakeoff() {
     common::FileChooser* chooser = common::fileChooser();
     if (!chooser) return;
-    const QString file = chooser->choose(common::FileChooser::Mode::Open, {}, m_home,
-                                         QStringLiteral("导入钢筋及工程量算量数据"),
-                                         QStringLiteral("钢筋及工程量文件|*.tkq;*.qfmd;*.qfnb"));
+    const QString file =
+        chooser->choose(common::FileChooser::Mode::Open, {}, m_home, QStringLiteral("导入钢筋及工程量算量数据"),
+                        QStringLiteral("钢筋及工程量文件|*.tkq;*.qfmd;*.qfnb"));
     if (file.isEmpty()) return;
     // The kind is the chosen file's own: a folder name plays no part.
     const int kind = takeoffkind(file);
@@ -493,51 +484,47 @@ void CommandDispatcher::openlibraryondek(const QString& text) {
     const QString file = libraryfile(text, QStringLiteral(".dde"));
     const bool exists = !file.isEmpty() && common::fileexists(file);
     switch (m_state.pickertarget) {
-        case 0:
-        case 4: {
-            project::ProjectSession* s = m_windows.current();
-            if (!s || s->projectpath.isEmpty()) return;
-            // The file is tested for every window, not only the first.
-            if (!exists) return;
-            // Unchanged when the open library has this very name; a name that is
-            // only part of the open one's is another library.
-            const QString open = s->libraries.quotalibpath.isEmpty()
-                                     ? s->libraries.quotalibname
-                                     : common::filetitle(s->libraries.quotalibpath);
-            if (!open.isEmpty() && open == text) return;
-            const bool opened = libraries::opendek(*s, file, text);
-            // The current unit remembers the library it now uses.
-            if (opened && s->projectdb && s->curunit) {
-                try {
-                    s->projectdb->execute(QStringLiteral("update gcgl set dek=? where stid=?"),
-                                          {text, *s->curunit});
-                } catch (const db::DbError& e) {
-                    ui::tellfailure(e);
-                }
+    case 0:
+    case 4: {
+        project::ProjectSession* s = m_windows.current();
+        if (!s || s->projectpath.isEmpty()) return;
+        // The file is tested for every window, not only the first.
+        if (!exists) return;
+        // Unchanged when the open library has this very name; a name that is
+        // only part of the open one's is another library.
+        const QString open = s->libraries.quotalibpath.isEmpty() ? s->libraries.quotalibname
+                                                                  : common::filetitle(s->libraries.quotalibpath);
+        if (!open.isEmpty() && open == text) return;
+        const bool opened = libraries::opendek(*s, file, text);
+        // The current unit remembers the library it now uses.
+        if (opened && s->projectdb && s->curunit) {
+            try {
+                s->projectdb->execute(QStringLiteral("update gcgl set dek=? where stid=?"), {text, *s->curunit});
+            } catch (const db::DbError& e) {
+                ui::tellfailure(e);
             }
-            return;
         }
-        case 1: {
-            if (!m_port || m_port->frmdektag() == text || !exists) return;
-            m_port->frmdekdkdek(file);
-            m_port->frmdekemptylists();
-            m_port->setfrmdektag(text);
-            return;
-        }
-        case 2:
-            if (exists)
-                call(libraries::commandhooks().frmqdk.dkdek, m_bars.combotext(QStringLiteral("comqdk")),
-                     text);
-            return;
-        case 3: {
-            if (!m_port || m_port->frmjgktag() == text || !exists) return;
-            m_port->frmjgkdkdek(file);
-            m_port->frmjgkemptylist();
-            m_port->setfrmjgktag(text);
-            return;
-        }
-        default:
-            return;  // no library window takes the change
+        return;
+    }
+    case 1: {
+        if (!m_port || m_port->frmdektag() == text || !exists) return;
+        m_port->frmdekdkdek(file);
+        m_port->frmdekemptylists();
+        m_port->setfrmdektag(text);
+        return;
+    }
+    case 2:
+        if (exists) call(libraries::commandhooks().frmqdk.dkdek, m_bars.combotext(QStringLiteral("comqdk")), text);
+        return;
+    case 3: {
+        if (!m_port || m_port->frmjgktag() == text || !exists) return;
+        m_port->frmjgkdkdek(file);
+        m_port->frmjgkemptylist();
+        m_port->setfrmjgktag(text);
+        return;
+    }
+    default:
+        return;  // no library window takes the change
     }
 }
 
@@ -545,20 +532,18 @@ void CommandDispatcher::openlibraryonqdk(const QString& text) {
     const QString file = libraryfile(text, QStringLiteral(".qdk"));
     const bool exists = !file.isEmpty() && common::fileexists(file);
     switch (m_state.pickertarget) {
-        case 0:
-        case 4: {
-            project::ProjectSession* s = m_windows.current();
-            if (!s || s->projectpath.isEmpty() || !exists) return;
-            libraries::openqdk(s->libraries, file);
-            return;
-        }
-        case 2:
-            if (exists)
-                call(libraries::commandhooks().frmqdk.dkdek, text,
-                     m_bars.combotext(QStringLiteral("comdek")));
-            return;
-        default:
-            return;
+    case 0:
+    case 4: {
+        project::ProjectSession* s = m_windows.current();
+        if (!s || s->projectpath.isEmpty() || !exists) return;
+        libraries::openqdk(s->libraries, file);
+        return;
+    }
+    case 2:
+        if (exists) call(libraries::commandhooks().frmqdk.dkdek, text, m_bars.combotext(QStringLiteral("comdek")));
+        return;
+    default:
+        return;
     }
 }
 
@@ -583,9 +568,8 @@ bool CommandDispatcher::openlibrarywindows() {
         file = libraryfile(list.first(), QStringLiteral(".dde"));
         m_bars.setcombotext(dek, list.first());
     } else {
-        file = common::filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kQuotaFolder,
-                                  QStringLiteral("选择定额库"), QStringLiteral("定额库|*.dde"),
-                                  QStringLiteral("dde"), QStringLiteral("dde"));
+        file = common::filedialog({}, 1, m_home + QLatin1Char('/') + libraries::kQuotaFolder, QStringLiteral("选择定额库"),
+                          QStringLiteral("定额库|*.dde"), QStringLiteral("dde"), QStringLiteral("dde"));
     }
     if (file.isEmpty()) return false;
 
@@ -619,15 +603,13 @@ void CommandDispatcher::openhelp(int mode) {
             }
         }
         if (document.isEmpty())
-            document = common::filedialog({}, 1, m_home, QStringLiteral("帮助文件"),
-                                          QStringLiteral("帮助文件|*.chm|"), QStringLiteral("chm"),
-                                          QStringLiteral("chm"));
+            document = common::filedialog({}, 1, m_home, QStringLiteral("帮助文件"), QStringLiteral("帮助文件|*.chm|"),
+                                  QStringLiteral("chm"), QStringLiteral("chm"));
         if (document.isEmpty()) return;
     } else {
         document = QDir(m_home).filePath(QStringLiteral("最新信息.txt"));
         // The latest copy when the service gives one; the old one otherwise.
-        downloader().downloadfile(latestinformationurl(m_state), m_home,
-                                  m_state.config.downloadtimeout * 1000);
+        downloader().downloadfile(latestinformationurl(m_state), m_home, m_state.config.downloadtimeout * 1000);
     }
     // Nothing is shown when the document cannot be opened.
     if (m_shell && isdocument(document)) m_shell->opendocument(document);
@@ -649,15 +631,15 @@ void CommandDispatcher::arrange(Arrangement how) {
     if (project::ProjectSession* s = m_windows.current()) m_windows.setcurrent(s->slot());
     if (!m_port) return;
     switch (how) {
-        case Arrangement::Cascade:
-            m_port->cascade();
-            break;
-        case Arrangement::TileHorizontally:
-            m_port->tilehorizontally();
-            break;
-        case Arrangement::TileVertically:
-            m_port->tilevertically();
-            break;
+    case Arrangement::Cascade:
+        m_port->cascade();
+        break;
+    case Arrangement::TileHorizontally:
+        m_port->tilehorizontally();
+        break;
+    case Arrangement::TileVertically:
+        m_port->tilevertically();
+        break;
     }
 }
 

@@ -74,10 +74,8 @@ struct PanelButtons {
     int remove;  // 删除(&D), 删除行(&D), 删除项目
     int insert;  // 插入(&A), 插入下级, 增加项目, 插入行(&I)
 };
-constexpr PanelButtons kPanelButtons[] = {{4, Panel::Command1, 3, 28},
-                                          {6, Panel::Command1, 17, 16},
-                                          {8, Panel::Cmdqd, 5, 4},
-                                          {9, Panel::Command1, 6, 5}};
+constexpr PanelButtons kPanelButtons[] = {
+    {4, Panel::Command1, 3, 28}, {6, Panel::Command1, 17, 16}, {8, Panel::Cmdqd, 5, 4}, {9, Panel::Command1, 6, 5}};
 
 // Presses the button of the current grid's panel; false for a grid without.
 bool presspanel(project::ProjectSession& s, bool insert) {
@@ -296,45 +294,42 @@ void recalculate(project::ProjectSession& s, const SheetCommandContext& ctx) {
     }
     status(ctx, repaired.status);
     // The tree's line tells the selected node's new total.
-    if (const int node = s.window.unittree.selected(); s.window.unittree.stid(node))
-        project::unitnodeclick(s, node);
+    if (const int node = s.window.unittree.selected(); s.window.unittree.stid(node)) project::unitnodeclick(s, node);
     if (ctx.port) ctx.port->unittreechanged(s);
     switch (tab) {
-        case 3:
-            calc::jfjs(s, QString::number(s.feetablekind), {}, 1);
-            return;
-        case 4:
-            // The summary the recalculation rebuilt, in the category selected.
-            s.curgrid = 12;
-            if (const auto& rcj = project::unitloadhooks().rcj)
-                rcj(s, 0);
-            else
-                prices::rcj(s, 0);
-            return;
-        case 5: {
-            // The unit's separate fee summaries were worked out, and the default
-            // one is shown; without separate ones the summary shown stays.
-            bool separate = false;
-            try {
-                separate =
-                    s.projectdb
-                        ->scalar(QStringLiteral(
-                                     "SELECT 1 FROM fylist WHERE lb = -1 AND glid = ? AND id <> 0 LIMIT 1"),
-                                 {s.curunit.value_or(0)})
-                        .isValid();
-            } catch (const db::DbError&) {
-            }
-            if (!separate) s.feesummaryfile = summaryshown;
-            s.curgrid = 13;
-            calc::jfjs(s, QStringLiteral("hzb"), {}, 1);
-            return;
+    case 3:
+        calc::jfjs(s, QString::number(s.feetablekind), {}, 1);
+        return;
+    case 4:
+        // The summary the recalculation rebuilt, in the category selected.
+        s.curgrid = 12;
+        if (const auto& rcj = project::unitloadhooks().rcj)
+            rcj(s, 0);
+        else
+            prices::rcj(s, 0);
+        return;
+    case 5: {
+        // The unit's separate fee summaries were worked out, and the default
+        // one is shown; without separate ones the summary shown stays.
+        bool separate = false;
+        try {
+            separate = s.projectdb
+                           ->scalar(QStringLiteral("SELECT 1 FROM fylist WHERE lb = -1 AND glid = ? AND id <> 0 LIMIT 1"),
+                                    {s.curunit.value_or(0)})
+                           .isValid();
+        } catch (const db::DbError&) {
         }
-        case 7:
-            s.curgrid = 18;
-            calc::jfjs(s, QStringLiteral("xmb"), QStringLiteral("-1"), 1);
-            return;
-        default:
-            return;
+        if (!separate) s.feesummaryfile = summaryshown;
+        s.curgrid = 13;
+        calc::jfjs(s, QStringLiteral("hzb"), {}, 1);
+        return;
+    }
+    case 7:
+        s.curgrid = 18;
+        calc::jfjs(s, QStringLiteral("xmb"), QStringLiteral("-1"), 1);
+        return;
+    default:
+        return;
     }
 }
 
@@ -365,8 +360,8 @@ std::optional<UnitConversion> unitconversion(const grid::GridData& g, int row, Q
     c.unit = rest;
     c.factor = factor;
     c.formula = formulawithoutfactor(g.text(row, 7), factor);
-    const QString value =
-        c.formula.isEmpty() ? num::plainText(num::val(g.text(row, 8)) * factor) : calc::evalexpr(c.formula);
+    const QString value = c.formula.isEmpty() ? num::plainText(num::val(g.text(row, 8)) * factor)
+                                              : calc::evalexpr(c.formula);
     if (value.isEmpty() || !num::isNumeric(value)) {
         failed << QStringLiteral("第%1行 %2").arg(row).arg(g.text(row, 2));
         return std::nullopt;

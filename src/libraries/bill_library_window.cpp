@@ -1,14 +1,14 @@
 #include "libraries/bill_library_window.h"
 
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <algorithm>
-#include <vector>
-
 #include "libraries/bill_library.h"
 #include "libraries/quota_library.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/messages.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 namespace gj::libraries {
 
@@ -70,9 +70,7 @@ void step(F&& f) {
 }
 
 qlonglong nextnumber(db::Database& db, const QString& field, const QString& table) {
-    return db.scalar(QStringLiteral("select max(%1) from %2").arg(field, db.quotedTable(table)))
-               .toLongLong() +
-           1;
+    return db.scalar(QStringLiteral("select max(%1) from %2").arg(field, db.quotedTable(table))).toLongLong() + 1;
 }
 
 }  // namespace
@@ -178,9 +176,8 @@ void BillLibraryWindow::dkdek(const QString& billname, const QString& quotaname)
         db::Recordset rs =
             m_billdb->query(QStringLiteral("select * from qdzj where ID=? order by ord"), {top});
         for (; !rs.eof(); rs.moveNext()) {
-            QStandardItem* node =
-                m_tree.addNode(nullptr, QStringLiteral("i") + rs.text(QStringLiteral("ORD")),
-                               rs.text(QStringLiteral("MC")), 2, 3);
+            QStandardItem* node = m_tree.addNode(nullptr, QStringLiteral("i") + rs.text(QStringLiteral("ORD")),
+                                                 rs.text(QStringLiteral("MC")), 2, 3);
             if (node) {
                 node->setEditable(true);
                 buildchapters(node, rs.field(QStringLiteral("ID")).toLongLong(), 2);
@@ -304,14 +301,11 @@ void BillLibraryWindow::showbilldetail(const QString& xmid) {
     const qlonglong id = num(xmid);
     ++m_quiet;
     QString rule;
-    step([&] {
-        rule = m_billdb->scalar(QStringLiteral("select RULE from qdxm WHERE xmid=?"), {id}).toString();
-    });
+    step([&] { rule = m_billdb->scalar(QStringLiteral("select RULE from qdxm WHERE xmid=?"), {id}).toString(); });
     showrule(rule);
     for (int i = 1; i < 4; ++i) clearrows(i);
     step([&] {
-        db::Recordset rs =
-            m_billdb->query(QStringLiteral("select NRID,mc from gznr WHERE xmid=? order by nrid"), {id});
+        db::Recordset rs = m_billdb->query(QStringLiteral("select NRID,mc from gznr WHERE xmid=? order by nrid"), {id});
         grid::GridData& g = msjg(1);
         for (; !rs.eof(); rs.moveNext())
             g.setRowTexts(g.appendRow(), 0, {rs.text(QStringLiteral("NRID")), rs.text(QStringLiteral("mc"))});
@@ -374,10 +368,9 @@ void BillLibraryWindow::showguidequotas(const QString& owner) {
     step([&] {
         const QString table = guidetable();
         if (table.isEmpty()) return;
-        db::Recordset rs =
-            m_billdb->query(QStringLiteral("select zmid,deh from %1 WHERE ZYID=? order by zmid")
-                                .arg(m_billdb->quotedTable(table)),
-                            {num(m_owner)});
+        db::Recordset rs = m_billdb->query(
+            QStringLiteral("select zmid,deh from %1 WHERE ZYID=? order by zmid").arg(m_billdb->quotedTable(table)),
+            {num(m_owner)});
         grid::GridData& g = msjg(3);
         grid::GridData::Rebuild rebuild(g);
         for (; !rs.eof(); rs.moveNext()) {
@@ -409,19 +402,19 @@ void BillLibraryWindow::onrowchanged(int grid, int row, int) {
     m_list = grid;
     const QString key = (row >= 1 && row < msjg(grid).rowCount()) ? msjg(grid).text(row, 0) : QString();
     switch (grid) {
-        case 0:
-            m_bill = key;
-            showbilldetail(m_bill);
-            break;
-        case 1:
-            m_content = key;
-            showprocesses(m_content);
-            break;
-        case 2:
-            showguidequotas(key);
-            break;
-        default:
-            break;
+    case 0:
+        m_bill = key;
+        showbilldetail(m_bill);
+        break;
+    case 1:
+        m_content = key;
+        showprocesses(m_content);
+        break;
+    case 2:
+        showguidequotas(key);
+        break;
+    default:
+        break;
     }
     emit statechanged();
 }
@@ -522,12 +515,10 @@ void BillLibraryWindow::addprocess() {
         const QString table = processtable();
         const qlonglong n = nextnumber(*m_billdb, QStringLiteral("zyid"), table);
         if (m_version == QLatin1String("V3.0")) {
-            m_billdb->execute(QStringLiteral("insert into newzyxm (ZYID, XMID) values (?, ?)"),
-                              {n, num(m_bill)});
+            m_billdb->execute(QStringLiteral("insert into newzyxm (ZYID, XMID) values (?, ?)"), {n, num(m_bill)});
         } else {
             m_content = currentkey(1);
-            m_billdb->execute(QStringLiteral("insert into zyxm (ZYID, NRID) values (?, ?)"),
-                              {n, num(m_content)});
+            m_billdb->execute(QStringLiteral("insert into zyxm (ZYID, NRID) values (?, ?)"), {n, num(m_content)});
         }
         tx.commit();
         grid::GridData& g = msjg(2);
@@ -585,8 +576,7 @@ void BillLibraryWindow::addguidequotas(const QString& answer) {
 bool BillLibraryWindow::candelete() const {
     if (!m_billdb || currentkey(m_list).isEmpty()) return false;
     // The process lists of V4.0 and V5.0 are library-wide: nothing goes there.
-    if (m_list == 2 && (m_version == QLatin1String("V4.0") || m_version == QLatin1String("V5.0")))
-        return false;
+    if (m_list == 2 && (m_version == QLatin1String("V4.0") || m_version == QLatin1String("V5.0"))) return false;
     if (m_list == 3 && guidetable().isEmpty()) return false;
     return true;
 }
@@ -629,14 +619,12 @@ void BillLibraryWindow::deletecurrent() {
             // A bill item or work content goes with every row that hangs on
             // it: contents, processes and guide rows, and nothing else.
             const QVariantList contents =
-                list == 0 ? idlist(QStringLiteral("select nrid from gznr where xmid=?"), {key})
-                          : QVariantList{key};
+                list == 0 ? idlist(QStringLiteral("select nrid from gznr where xmid=?"), {key}) : QVariantList{key};
             QVariantList processes;
             if (plain)
                 for (const QVariant& c : contents)
                     processes << idlist(QStringLiteral("select zyid from zyxm where nrid=?"), {c});
-            if (v3 && list == 0)
-                processes = idlist(QStringLiteral("select zyid from newzyxm where xmid=?"), {key});
+            if (v3 && list == 0) processes = idlist(QStringLiteral("select zyid from newzyxm where xmid=?"), {key});
             if (plain || v3) deleteby(guide, QStringLiteral("zyid"), processes);
             if (v4) deleteby(guide, QStringLiteral("zyid"), contents);
             if (v5 && list == 0) deleteby(guide, QStringLiteral("zyid"), {key});

@@ -1,13 +1,13 @@
 #include "libraries/data_maintenance.h"
 
+#include "platform/db/recordset.h"
+#include "platform/ui/messages.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <array>
-
-#include "platform/db/recordset.h"
-#include "platform/ui/messages.h"
 
 namespace gj::libraries {
 
@@ -15,147 +15,54 @@ namespace {
 
 std::vector<ListField> fields(std::initializer_list<std::pair<const char*, const char*>> list) {
     std::vector<ListField> out;
-    for (const auto& [expr, caption] : list)
-        out.push_back({QString::fromUtf8(expr), QString::fromUtf8(caption)});
+    for (const auto& [expr, caption] : list) out.push_back({QString::fromUtf8(expr), QString::fromUtf8(caption)});
     return out;
 }
 
 const std::array<CatalogueKind, 6>& kinds() {
     static const std::array<CatalogueKind, 6> table = [] {
         std::array<CatalogueKind, 6> k;
-        k[0] = {0,
-                QStringLiteral("组件库"),
-                QStringLiteral("选择组件库"),
-                QStringLiteral("组件库|*.BWZJK|"),
-                {QStringLiteral("BWZJK")},
-                QStringLiteral("tblModelList"),
-                QStringLiteral("Layer"),
-                QStringLiteral("Name"),
-                QString(),
-                {},
-                QStringLiteral("id"),
-                QString(),
-                QStringLiteral("序号"),
+        k[0] = {0, QStringLiteral("组件库"), QStringLiteral("选择组件库"), QStringLiteral("组件库|*.BWZJK|"),
+                {QStringLiteral("BWZJK")}, QStringLiteral("tblModelList"), QStringLiteral("Layer"),
+                QStringLiteral("Name"), QString(), {}, QStringLiteral("id"), QString(), QStringLiteral("序号"),
                 QStringLiteral("序号")};
-        k[1] = {1,
-                QStringLiteral("定额文件"),
-                QStringLiteral("选择定额库"),
-                QStringLiteral("定额库|*.dlde|"),
-                {QStringLiteral("DLDE")},
-                QStringLiteral("deSYB"),
-                QStringLiteral("NodeId"),
-                QStringLiteral("BTM"),
+        k[1] = {1, QStringLiteral("定额文件"), QStringLiteral("选择定额库"), QStringLiteral("定额库|*.dlde|"),
+                {QStringLiteral("DLDE")}, QStringLiteral("deSYB"), QStringLiteral("NodeId"), QStringLiteral("BTM"),
                 QStringLiteral("deb"),
-                fields({{"id", ""},
-                        {"sybh", ""},
-                        {"deh", "定额号"},
-                        {"mc", "名称"},
-                        {"dw", "单位"},
-                        {"dergf+declf+dejxf", "基价"},
-                        {"dergf", "人工费"},
-                        {"declf", "材料费"},
-                        {"dejxf", "机械费"},
-                        {"zj", "章节号"},
-                        {"gcflb", "增加费编号"},
-                        {"跳跃", "计取跳跃"}}),
-                QStringLiteral("id"),
-                QStringLiteral("sybh"),
-                QString(),
-                QString()};
-        k[2] = {2,
-                QStringLiteral("主材文件"),
-                QStringLiteral("选择装材库"),
-                QStringLiteral("装材库|*.bwclk;*.pwk|"),
-                {QStringLiteral("BWCLK"), QStringLiteral("PWK")},
-                QStringLiteral("tblMaterialCatalog"),
-                QStringLiteral("Layer"),
-                QStringLiteral("Name"),
-                QStringLiteral("tblMaterialList"),
-                fields({{"SortId", ""},
-                        {"Spec2", ""},
-                        {"Code", "材料编号"},
-                        {"Name", "名称"},
-                        {"SPEC1", "型号规格"},
-                        {"Unit", "单位"},
-                        {"MktPrice", "原价"},
-                        {"BgtPrice", "定额价"},
-                        {"OrgPrice", "市场价"},
-                        {"Weight", "单重"},
-                        {"Type", "类型"},
-                        {"SubType", "运输类别"},
+                fields({{"id", ""}, {"sybh", ""}, {"deh", "定额号"}, {"mc", "名称"}, {"dw", "单位"},
+                        {"dergf+declf+dejxf", "基价"}, {"dergf", "人工费"}, {"declf", "材料费"},
+                        {"dejxf", "机械费"}, {"zj", "章节号"}, {"gcflb", "增加费编号"}, {"跳跃", "计取跳跃"}}),
+                QStringLiteral("id"), QStringLiteral("sybh"), QString(), QString()};
+        k[2] = {2, QStringLiteral("主材文件"), QStringLiteral("选择装材库"), QStringLiteral("装材库|*.bwclk;*.pwk|"),
+                {QStringLiteral("BWCLK"), QStringLiteral("PWK")}, QStringLiteral("tblMaterialCatalog"),
+                QStringLiteral("Layer"), QStringLiteral("Name"), QStringLiteral("tblMaterialList"),
+                fields({{"SortId", ""}, {"Spec2", ""}, {"Code", "材料编号"}, {"Name", "名称"},
+                        {"SPEC1", "型号规格"}, {"Unit", "单位"}, {"MktPrice", "原价"}, {"BgtPrice", "定额价"},
+                        {"OrgPrice", "市场价"}, {"Weight", "单重"}, {"Type", "类型"}, {"SubType", "运输类别"},
                         {"Ullage", "损耗率"}}),
-                QStringLiteral("SortId"),
-                QStringLiteral("Category"),
-                QString(),
-                QStringLiteral("SortId")};
-        const auto materials = fields({{"ID", ""},
-                                       {"Category", ""},
-                                       {"Code", "材料编号"},
-                                       {"Name", "名称"},
-                                       {"Unit", "单位"},
-                                       {"MktPrice", "原价"},
-                                       {"BgtPrice", "定额价"},
-                                       {"OrgPrice", "市场价"},
-                                       {"Weight", "单重"}});
-        k[3] = {3,
-                QStringLiteral("组合材料库"),
-                QStringLiteral("选择组合材料库"),
-                QStringLiteral("组合材料库|*.BWZCK|"),
-                {QStringLiteral("BWZCK")},
-                QStringLiteral("tblList"),
-                QStringLiteral("Layer"),
-                QStringLiteral("材料类型"),
-                QStringLiteral("tbl组合材料表"),
-                materials,
-                QStringLiteral("id"),
-                QStringLiteral("Category"),
-                QStringLiteral("sortid"),
-                QStringLiteral("SortID")};
+                QStringLiteral("SortId"), QStringLiteral("Category"), QString(), QStringLiteral("SortId")};
+        const auto materials = fields({{"ID", ""}, {"Category", ""}, {"Code", "材料编号"}, {"Name", "名称"},
+                                       {"Unit", "单位"}, {"MktPrice", "原价"}, {"BgtPrice", "定额价"},
+                                       {"OrgPrice", "市场价"}, {"Weight", "单重"}});
+        k[3] = {3, QStringLiteral("组合材料库"), QStringLiteral("选择组合材料库"),
+                QStringLiteral("组合材料库|*.BWZCK|"), {QStringLiteral("BWZCK")}, QStringLiteral("tblList"),
+                QStringLiteral("Layer"), QStringLiteral("材料类型"), QStringLiteral("tbl组合材料表"), materials,
+                QStringLiteral("id"), QStringLiteral("Category"), QStringLiteral("sortid"), QStringLiteral("SortID")};
         auto wires = materials;
-        for (const ListField& f : fields({{"截面积", ""},
-                                          {"制造长度", ""},
-                                          {"Type", "类型"},
-                                          {"SubType", "运输类别"},
-                                          {"Ullage", "损耗率"},
-                                          {"线材类型", ""}}))
+        for (const ListField& f : fields({{"截面积", ""}, {"制造长度", ""}, {"Type", "类型"}, {"SubType", "运输类别"},
+                                          {"Ullage", "损耗率"}, {"线材类型", ""}}))
             wires.push_back(f);
-        k[4] = {4,
-                QStringLiteral("线材库"),
-                QStringLiteral("选择线材库"),
-                QStringLiteral("线材库|*.XCK|"),
-                {QStringLiteral("XCK")},
-                QStringLiteral("tblList"),
-                QStringLiteral("Layer"),
-                QStringLiteral("材料类型"),
-                QStringLiteral("tbl线材表"),
-                wires,
-                QStringLiteral("id"),
-                QStringLiteral("Category"),
-                QStringLiteral("sortid"),
-                QStringLiteral("SortID")};
-        k[5] = {5,
-                QStringLiteral("设备库"),
-                QStringLiteral("选择设备库"),
-                QStringLiteral("设备库|*.bwsbk|"),
-                {QStringLiteral("BWSBK")},
-                QStringLiteral("tblEquipmentCatalog"),
-                QStringLiteral("Layer"),
-                QStringLiteral("Name"),
-                QStringLiteral("tblEquipmentList"),
-                fields({{"SortID", ""},
-                        {"Category", ""},
-                        {"Code", "设备编号"},
-                        {"Name", "名称"},
-                        {"Unit", "单位"},
-                        {"MktPrice", "原价"},
-                        {"BgtPrice", "定额价"},
-                        {"OrgPrice", "市场价"},
-                        {"Weight", "单重"},
+        k[4] = {4, QStringLiteral("线材库"), QStringLiteral("选择线材库"), QStringLiteral("线材库|*.XCK|"),
+                {QStringLiteral("XCK")}, QStringLiteral("tblList"), QStringLiteral("Layer"),
+                QStringLiteral("材料类型"), QStringLiteral("tbl线材表"), wires, QStringLiteral("id"),
+                QStringLiteral("Category"), QStringLiteral("sortid"), QStringLiteral("SortID")};
+        k[5] = {5, QStringLiteral("设备库"), QStringLiteral("选择设备库"), QStringLiteral("设备库|*.bwsbk|"),
+                {QStringLiteral("BWSBK")}, QStringLiteral("tblEquipmentCatalog"), QStringLiteral("Layer"),
+                QStringLiteral("Name"), QStringLiteral("tblEquipmentList"),
+                fields({{"SortID", ""}, {"Category", ""}, {"Code", "设备编号"}, {"Name", "名称"}, {"Unit", "单位"},
+                        {"MktPrice", "原价"}, {"BgtPrice", "定额价"}, {"OrgPrice", "市场价"}, {"Weight", "单重"},
                         {"TrafficPer", "运杂费率"}}),
-                QStringLiteral("SortId"),
-                QStringLiteral("Category"),
-                QString(),
-                QStringLiteral("SortID")};
+                QStringLiteral("SortId"), QStringLiteral("Category"), QString(), QStringLiteral("SortID")};
         return k;
     }();
     return table;
@@ -171,23 +78,23 @@ bool isplaincolumn(const QString& expr) {
 // the level (1 to 5) of that parent, 0 for a top node, -1 for no node.
 int parentlevel(int len, bool power) {
     switch (len) {
-        case 3:
-        case 4:
-            return 0;
-        case 6:
-        case 8:
-            return 1;
-        case 9:
-            return 2;
-        case 12:
-            return power ? 2 : 3;
-        case 16:
-            return 3;
-        case 15:
-        case 20:
-            return 4;
-        default:
-            return -1;
+    case 3:
+    case 4:
+        return 0;
+    case 6:
+    case 8:
+        return 1;
+    case 9:
+        return 2;
+    case 12:
+        return power ? 2 : 3;
+    case 16:
+        return 3;
+    case 15:
+    case 20:
+        return 4;
+    default:
+        return -1;
     }
 }
 
@@ -295,8 +202,7 @@ QString CatalogueMaintenance::loadedtitle() const {
 
 void CatalogueMaintenance::choosefile(const QString& name) {
     if (name.isEmpty() || m_folder.isEmpty()) return;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QStringLiteral(".."))
-        return;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QStringLiteral("..")) return;
     const QString path = QDir(m_folder).filePath(name + QLatin1Char('.') + m_extword);
     if (!QFileInfo(path).isFile()) return;
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(m_path).absoluteFilePath()) return;
@@ -332,8 +238,7 @@ QString CatalogueMaintenance::selectlist(const QString& table, bool all) const {
             // A column the library lacks is left out, not the whole list.
             if (isplaincolumn(f.expr) && !m_db->hasColumn(table, f.expr)) continue;
             const QString expr = isplaincolumn(f.expr) ? db::quoteIdentifier(f.expr) : f.expr;
-            cols << (f.caption.isEmpty() ? expr
-                                         : expr + QStringLiteral(" as ") + db::quoteIdentifier(f.caption));
+            cols << (f.caption.isEmpty() ? expr : expr + QStringLiteral(" as ") + db::quoteIdentifier(f.caption));
         }
     } else {
         cols << QStringLiteral("*");
@@ -524,8 +429,7 @@ void CatalogueMaintenance::onafteredit(int row, int col, const QString& oldText)
         if (keycolumn.isEmpty()) return;
         QString where = db::quoteIdentifier(keycolumn) + QStringLiteral("=?");
         QVariantList params{value, m_grid.text(row, 1)};
-        if ((m_kind.kind == 2 || m_kind.kind == 5) &&
-            key.compare(QStringLiteral("ID"), Qt::CaseInsensitive) != 0) {
+        if ((m_kind.kind == 2 || m_kind.kind == 5) && key.compare(QStringLiteral("ID"), Qt::CaseInsensitive) != 0) {
             const std::size_t r = std::size_t(row - 1);
             if (r < m_listing.category.size() && !m_listing.category[r].isNull()) {
                 where += QStringLiteral(" and Category=?");
@@ -559,8 +463,8 @@ QStandardItem* CatalogueMaintenance::addnode(const QString& name) {
         const QString codecol = db::quoteIdentifier(m_kind.codefield);
         const QVariant parentcode =
             m_db->scalar(QStringLiteral("select %1 from %2 where id=?").arg(codecol, table), {m_node});
-        if (parentcode.isNull() &&
-            !m_db->scalar(QStringLiteral("select count(*) from %1 where id=?").arg(table), {m_node}).toInt())
+        if (parentcode.isNull() && !m_db->scalar(QStringLiteral("select count(*) from %1 where id=?").arg(table),
+                                                 {m_node}).toInt())
             return nullptr;
         const QString code = parentcode.toString().trimmed();
         // The next free position among the parent's children: one past the
@@ -569,9 +473,9 @@ QStandardItem* CatalogueMaintenance::addnode(const QString& name) {
         int limit = 1;
         for (int i = 0; i < width; ++i) limit *= 10;
         QSet<int> used;
-        db::Recordset kids =
-            m_db->query(QStringLiteral("select %1 from %2 where %1 like ? ESCAPE '\\'").arg(codecol, table),
-                        {db::likeStartsWith(code)});
+        db::Recordset kids = m_db->query(
+            QStringLiteral("select %1 from %2 where %1 like ? ESCAPE '\\'").arg(codecol, table),
+            {db::likeStartsWith(code)});
         int largest = 0;
         for (; !kids.eof(); kids.moveNext()) {
             const QString c = kids.field(0).toString().trimmed();
@@ -635,8 +539,7 @@ void CatalogueMaintenance::deletenode() {
             return;
         }
         db::Transaction tx(*m_db);
-        m_db->execute(QStringLiteral("delete from %1 where id=?").arg(m_db->quotedTable(m_kind.treetable)),
-                      {m_node});
+        m_db->execute(QStringLiteral("delete from %1 where id=?").arg(m_db->quotedTable(m_kind.treetable)), {m_node});
         tx.commit();
     } catch (const db::DbError& e) {
         ui::tellfailure(e);
@@ -664,8 +567,7 @@ void CatalogueMaintenance::addrow() {
         if (m_listnode != m_node) showcatalogrows(m_node, 0);
         const QString keycol = m_db->quotedColumn(table, m_kind.keyfield);
         db::Transaction tx(*m_db);
-        const qint64 key =
-            m_db->scalar(QStringLiteral("select max(%1) from %2").arg(keycol, quoted)).toLongLong() + 1;
+        const qint64 key = m_db->scalar(QStringLiteral("select max(%1) from %2").arg(keycol, quoted)).toLongLong() + 1;
         QStringList cols{keycol};
         QVariantList values{key};
         if (!m_kind.categoryfield.isEmpty()) {

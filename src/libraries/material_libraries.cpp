@@ -1,12 +1,12 @@
 #include "libraries/material_libraries.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "libraries/quota_library.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace gj::libraries {
 
@@ -25,7 +25,7 @@ std::unique_ptr<db::Database> openLibrary(const QString& path) {
     try {
         auto db = std::make_unique<db::Database>();
         db->openWritableOrReadOnly(path);  // a read-only library is read
-        db->tables();                      // a file that is no database fails here
+        db->tables();  // a file that is no database fails here
         return db;
     } catch (const db::DbError&) {
         return nullptr;
@@ -38,12 +38,9 @@ void fillZck(LibraryState& st) {
     std::array<QStandardItem*, 5> last{};
     for (; !rs.eof(); rs.moveNext()) {
         int level = 4;
-        if (rs.number(QStringLiteral("zh")) == 0)
-            level = 1;
-        else if (rs.number(QStringLiteral("jh")) == 0)
-            level = 2;
-        else if (rs.number(QStringLiteral("xh")) == 0)
-            level = 3;
+        if (rs.number(QStringLiteral("zh")) == 0) level = 1;
+        else if (rs.number(QStringLiteral("jh")) == 0) level = 2;
+        else if (rs.number(QStringLiteral("xh")) == 0) level = 3;
         QStandardItem* parent = nullptr;
         if (level > 1) {
             parent = last[std::size_t(level - 1)];
@@ -57,15 +54,13 @@ void fillZck(LibraryState& st) {
 
 // .zzk: ZCLB by parent, three levels.
 void fillZzk(LibraryState& st, QStandardItem* parent, const QVariant& pid, int level) {
-    db::Recordset rs =
-        pid.isNull()
-            ? st.mainmatlibdb->query(
-                  QStringLiteral("select * from ZCLB where PID=-1 or PID is null order by ID,ORD"))
-            : st.mainmatlibdb->query(QStringLiteral("select * from ZCLB where PID=? order by ID,ORD"), {pid});
+    db::Recordset rs = pid.isNull()
+        ? st.mainmatlibdb->query(QStringLiteral("select * from ZCLB where PID=-1 or PID is null order by ID,ORD"))
+        : st.mainmatlibdb->query(QStringLiteral("select * from ZCLB where PID=? order by ID,ORD"), {pid});
     for (; !rs.eof(); rs.moveNext()) {
         const QVariant id = rs.field(QStringLiteral("ID"));
-        QStandardItem* node = st.mainmatchapters->addNode(parent, QStringLiteral("i") + id.toString(),
-                                                          rs.text(QStringLiteral("MC")), 1, 2);
+        QStandardItem* node =
+            st.mainmatchapters->addNode(parent, QStringLiteral("i") + id.toString(), rs.text(QStringLiteral("MC")), 1, 2);
         if (node && level < 3) fillZzk(st, node, id, level + 1);
     }
 }
@@ -165,10 +160,8 @@ void openjgk(LibraryState& st) {
         for (; !rs.eof(); rs.moveNext()) {
             const int len = int(rs.text(QStringLiteral("NodeId")).size());
             int level = 0;
-            if (len <= 4)
-                level = 1;
-            else if (len == 8 || len == 12 || len == 16)
-                level = len / 4;
+            if (len <= 4) level = 1;
+            else if (len == 8 || len == 12 || len == 16) level = len / 4;
             if (level == 0) continue;
             QStandardItem* parent = nullptr;
             if (level > 1) {

@@ -12,15 +12,15 @@
 #include "libraries/quota_library.h"
 #include "platform/common/program_state.h"
 #include "platform/db/database.h"
-#include "platform/db/recordset.h"
 #include "platform/db/write_ahead_log.h"
+#include "platform/db/recordset.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "project/password.h"
-#include "project/project_list.h"
 #include "project/project_schema.h"
+#include "project/project_list.h"
 #include "project/project_session.h"
 #include "project/settings_tables.h"
 #include "project/unit_tree.h"
@@ -277,8 +277,7 @@ void openlibraries(ProjectSession& s, const OpenContext& ctx, const Remembered& 
 
 // Every refusal: the database is closed again and the message (followed by
 // the user's file when it is known) shown.
-bool refuse(ProjectSession& s, const OpenContext& ctx, OpenResult& r, OpenRefusal why,
-            const QString& message) {
+bool refuse(ProjectSession& s, const OpenContext& ctx, OpenResult& r, OpenRefusal why, const QString& message) {
     if (s.projectdb) {
         if (s.projectdb->isOpen()) s.projectdb->close();
         s.projectdb.reset();
@@ -349,8 +348,7 @@ bool askprojectpassword(ProjectSession& s, const OpenContext& ctx, OpenResult& r
 // Step 8.
 void readpricingmode(ProjectSession& s) {
     step([&] {
-        if (const auto mode = readxtxx(*s.projectdb, QStringLiteral("计价方式"));
-            mode && num::isNumeric(*mode))
+        if (const auto mode = readxtxx(*s.projectdb, QStringLiteral("计价方式")); mode && num::isNumeric(*mode))
             s.pricingmode = int(num::val(*mode));
     });
 }
@@ -544,8 +542,8 @@ OpenResult openfile(ProjectSession& s, const QString& path, const OpenContext& c
     const Remembered keep = applysettings(s, ctx, r);
     // Step 22: option 40 hides the unit tree.
     if (s.optionflags[40] != 0 && s.window.unittreeshown) unittreetoggle(s);
-    openlibraries(s, ctx, keep, r);                              // 23
-    step([&] { layoutsummaryheader(s); });                       // 24
+    openlibraries(s, ctx, keep, r);         // 23
+    step([&] { layoutsummaryheader(s); });  // 24
     step([&] { sheet::setjjlb(s, s.pricingmode, QString()); });  // 25
     readmatpriceformula(s, r);                                   // 26
     for (int n : {12, 17})                                       // 27

@@ -82,8 +82,7 @@ void followlibrary(ProjectSession& s, const QString& programfolder) {
 // typed into a unit that is gone.
 void showwithoutunit(ProjectSession& s) {
     for (int n : {1, 10, 19, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15, 18})
-        if (grid::GridData* g = s.window.mstj(n); g && g->rowCount() > g->fixedRows())
-            g->setRowCount(g->fixedRows());
+        if (grid::GridData* g = s.window.mstj(n); g && g->rowCount() > g->fixedRows()) g->setRowCount(g->fixedRows());
     s.currowid = 0;
 }
 

@@ -26,8 +26,8 @@ int unitrow(project::ProjectSession& s, grid::GridData& sheet, const QStandardIt
     const int row = sheet.currentRow();
     const qint64 id = s.currowid;
     const QString key = node->data(libraries::KeyRole).toString();
-    db::Recordset unit = s.projectlistdb->query(QStringLiteral("SELECT mc, dw FROM gcgl WHERE id = ?"),
-                                                {key.mid(1).toLongLong()});
+    db::Recordset unit =
+        s.projectlistdb->query(QStringLiteral("SELECT mc, dw FROM gcgl WHERE id = ?"), {key.mid(1).toLongLong()});
     if (!unit.eof()) {
         s.projectdb->execute(QStringLiteral("UPDATE tjb SET mc = ?, dw = ? WHERE id = ?"),
                              {unit.field(0), unit.field(1), id});
@@ -74,8 +74,7 @@ QString projectlistunits(project::ProjectSession& s, QStandardItem* node) {
 
 }  // namespace
 
-std::optional<QString> mainmaterialworkbook(const QString& programfolder, const QString& nodetext,
-                                            int image) {
+std::optional<QString> mainmaterialworkbook(const QString& programfolder, const QString& nodetext, int image) {
     if (image != 6 || nodetext.isEmpty()) return std::nullopt;
     const QDir folder(QDir(programfolder).filePath(QStringLiteral("主材文件")));
     const QString path = folder.filePath(nodetext + QStringLiteral(".xls"));
@@ -100,8 +99,7 @@ TreeDoubleClick treedoubleclick(project::ProjectSession& session, int tree, cons
             out.workbook = mainmaterialworkbook(files::ProgramFolder::home(), node->text(),
                                                 node->data(libraries::ImageRole).toInt());
     } else if (tree == 7) {
-        if (QStandardItem* node = session.projectlisttree->node(key))
-            out.selectkey = projectlistunits(session, node);
+        if (QStandardItem* node = session.projectlisttree->node(key)) out.selectkey = projectlistunits(session, node);
     } else if (tree == 1) {
         grid::GridData* list = session.window.mstj(2);
         if (clicked.haschildren || clicked.text.isEmpty() || !list || list->rowCount() < 2) return out;

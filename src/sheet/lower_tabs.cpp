@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "calc/fee_files.h"
-#include "conversions/item_fee_adjust.h"
 #include "conversions/panel_buttons.h"
+#include "conversions/item_fee_adjust.h"
 #include "libraries/library_browse.h"
 #include "libraries/library_tree.h"
 #include "platform/db/database.h"
@@ -92,10 +92,9 @@ bool sheethascodedbill(Row& r) {
     bool found = true;
     quietly([&] {
         found = r.s.projectdb
-                    ->scalar(QStringLiteral(
-                                 "SELECT coalesce((SELECT EXISTS (SELECT 1 FROM tjb AS b WHERE b.glid = "
-                                 "me.glid AND b.bg = me.bg AND b.lb = '清单' AND b.debh IS NOT NULL) "
-                                 "FROM tjb AS me WHERE me.id = ? LIMIT 1), 1)"),
+                    ->scalar(QStringLiteral("SELECT coalesce((SELECT EXISTS (SELECT 1 FROM tjb AS b WHERE b.glid = "
+                                            "me.glid AND b.bg = me.bg AND b.lb = '清单' AND b.debh IS NOT NULL) "
+                                            "FROM tjb AS me WHERE me.id = ? LIMIT 1), 1)"),
                              {r.id})
                     .toInt() != 0;
     });
@@ -122,8 +121,7 @@ QVariant nearestbillcode(Row& r) {
         batch *= 8;
         QHash<qint64, QVariant> codes;
         QString ids;
-        for (qint64 id : bills)
-            ids += (ids.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
+        for (qint64 id : bills) ids += (ids.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
         quietly([&] {
             for (db::Recordset rs = r.s.projectdb->query(
                      QStringLiteral("SELECT id, debh FROM tjb WHERE id IN (SELECT value FROM json_each(?))"),

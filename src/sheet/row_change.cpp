@@ -4,22 +4,22 @@
 #include <functional>
 
 #include "calc/load_services.h"
-#include "conversions/conversion_panel.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "prices/price_services.h"
+#include "conversions/conversion_panel.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
 #include "sheet/fee_edits.h"
 #include "sheet/grid_events.h"
 #include "sheet/item_fee_choice.h"
-#include "sheet/lower_tabs.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_clipboard.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/sheet_services.h"
 #include "sheet/undo_edit.h"
 
@@ -39,9 +39,7 @@ void quietly(F&& f) {
     }
 }
 
-db::Database* openlib(const std::unique_ptr<db::Database>& lib) {
-    return lib && lib->isOpen() ? lib.get() : nullptr;
-}
+db::Database* openlib(const std::unique_ptr<db::Database>& lib) { return lib && lib->isOpen() ? lib.get() : nullptr; }
 
 // The row the current item sheet shows its cursor on, and the tjb id there.
 struct SheetRow {
@@ -152,8 +150,7 @@ bool sheetcolumnrule(Move& m, const QString& kind) {
         static const QStringList mainonly = {QStringLiteral("供材方"), QStringLiteral("定额单价"),
                                              QStringLiteral("市场单价"), QStringLiteral("损耗"),
                                              QStringLiteral("运输类型")};
-        if ((head == QStringLiteral("原价") || head == QStringLiteral("运杂费率")) &&
-            kind != QStringLiteral("设备"))
+        if ((head == QStringLiteral("原价") || head == QStringLiteral("运杂费率")) && kind != QStringLiteral("设备"))
             locked = true;
         if (mainonly.contains(head) && kind != QStringLiteral("主材")) locked = true;
         if (head == QStringLiteral("单价")) locked = true;
@@ -173,8 +170,7 @@ bool editablecell(const project::ProjectSession& s, const grid::GridData& g, int
         return !text.isEmpty() && g.colComboList(col).contains(text);
     }
     if (col == 9) {
-        if (kind == QStringLiteral("设备") || kind == QStringLiteral("主材") ||
-            kind == QStringLiteral("估价"))
+        if (kind == QStringLiteral("设备") || kind == QStringLiteral("主材") || kind == QStringLiteral("估价"))
             return true;
         return kind == QStringLiteral("子目") && num::val(g.text(row, 9)) == 0;
     }
@@ -211,8 +207,7 @@ bool samecodenames(Move& m, qint64 id) {
         }
         // Two names or more come from two records or more.
         QStringList names;
-        for (db::Recordset rs =
-                 d.query(QStringLiteral("select distinct mc from tjb where debh=? order by mc"), {debh});
+        for (db::Recordset rs = d.query(QStringLiteral("select distinct mc from tjb where debh=? order by mc"), {debh});
              !rs.eof(); rs.moveNext())
             names << rs.text(QStringLiteral("mc"));
         if (names.size() > 1)
@@ -230,32 +225,29 @@ void itemsheet(Move& m) {
     if (!m.g.comboList().isEmpty() && m.col != 1) m.g.setComboList(QString());
     const bool hasdb = m.s.projectdb && m.s.projectdb->isOpen();
     switch (m.col) {
-        case 2:
-            m.g.setColComboList(2, QString());
-            if (kind == QStringLiteral("子目")) {
-                const int parent = m.g.parentNode(m.row);
-                if (parent >= 0 && m.g.text(parent, 3) == QStringLiteral("内容"))
-                    fillquotaguidelist(m.s, parent, m.n);
-            } else if (kind == QStringLiteral("内容")) {
-                fillquotaguidelist(m.s, m.row, m.n);
-            } else if (kind == QStringLiteral("清单")) {
-                fillworkcontentlist(m.s, m.n);
-            }
-            break;
-        case 3:
-            if (hasdb) quotanotes(m, id);
-            break;
-        case 4:
-            if (hasdb &&
-                (kind == QStringLiteral("子目") || kind == QStringLiteral("主材") ||
-                 kind == QStringLiteral("设备")) &&
-                !samecodenames(m, id)) {
-                refreshtabs(m);
-                return;
-            }
-            break;
-        default:
-            break;
+    case 2:
+        m.g.setColComboList(2, QString());
+        if (kind == QStringLiteral("子目")) {
+            const int parent = m.g.parentNode(m.row);
+            if (parent >= 0 && m.g.text(parent, 3) == QStringLiteral("内容")) fillquotaguidelist(m.s, parent, m.n);
+        } else if (kind == QStringLiteral("内容")) {
+            fillquotaguidelist(m.s, m.row, m.n);
+        } else if (kind == QStringLiteral("清单")) {
+            fillworkcontentlist(m.s, m.n);
+        }
+        break;
+    case 3:
+        if (hasdb) quotanotes(m, id);
+        break;
+    case 4:
+        if (hasdb && (kind == QStringLiteral("子目") || kind == QStringLiteral("主材") || kind == QStringLiteral("设备")) &&
+            !samecodenames(m, id)) {
+            refreshtabs(m);
+            return;
+        }
+        break;
+    default:
+        break;
     }
     const bool locked = sheetcolumnrule(m, kind);
     m.g.setEditable(editablecell(m.s, m.g, m.row, m.col, locked));
@@ -275,8 +267,7 @@ void librarylist(Move& m) {
 }
 
 const QString kUnits = QStringLiteral(
-    "|100m3|10m3|m3|100m2|10m2|m2|100m|10m|延长米|樘|吨|千克|项|宗|台|台班|套|组|座|工日|米|元|扇|个|件|只|"
-    "回路|付|支|片|mm|m|kg");
+    "|100m3|10m3|m3|100m2|10m2|m2|100m|10m|延长米|樘|吨|千克|项|宗|台|台班|套|组|座|工日|米|元|扇|个|件|只|回路|付|支|片|mm|m|kg");
 
 void features(Move& m) {
     if (!m.g.comboList().isEmpty()) {
@@ -293,11 +284,9 @@ void features(Move& m) {
     if (!bills || !m.s.projectdb || !sr.id) return;
     const QString feature = m.g.text(m.row, 0);
     quietly([&] {
-        const QVariant debh =
-            m.s.projectdb->scalar(QStringLiteral("select debh from tjb where id=?"), {sr.id});
+        const QVariant debh = m.s.projectdb->scalar(QStringLiteral("select debh from tjb where id=?"), {sr.id});
         if (!debh.isValid()) return;
-        const QVariant xmid =
-            bills->scalar(QStringLiteral("select xmid from qdxm where bh=?"), {debh.toString()});
+        const QVariant xmid = bills->scalar(QStringLiteral("select xmid from qdxm where bh=?"), {debh.toString()});
         if (!xmid.isValid()) return;
         const QVariant tzid =
             bills->scalar(QStringLiteral("select tzid from tzxm where xmid=? and mc=?"), {xmid, feature});
@@ -335,7 +324,9 @@ void feeprogram(Move& m) {
         m.g.setComboList(QString());
 }
 
-void conversionconditions(Move& m) { conversions::showconversions(m.s); }
+void conversionconditions(Move& m) {
+    conversions::showconversions(m.s);
+}
 
 void itemfees(Move& m) {
     m.g.setEditable(m.col < 5);
@@ -353,8 +344,7 @@ void itemfees(Move& m) {
     const QString chapter = quotachapter(m.s, *sr.grid, sr.row);
     quietly([&] {
         const QString list = listof(
-            *quotas,
-            QStringLiteral("select qfmc, qfjs, fl from DEAZJJFB1 where lbmc=? and zjid=? order by ord"),
+            *quotas, QStringLiteral("select qfmc, qfjs, fl from DEAZJJFB1 where lbmc=? and zjid=? order by ord"),
             {category, chapter});
         if (!list.isEmpty()) m.g.setComboList(list);
     });
@@ -409,9 +399,7 @@ void resourcesummary(Move& m) {
     quietly([&] { prices::tracematerial(m.s); });
 }
 
-void materialpanel(Move& m) {
-    m.g.setEditable(m.col == 4 || m.s.gridevents.grid15tag == QStringLiteral("1"));
-}
+void materialpanel(Move& m) { m.g.setEditable(m.col == 4 || m.s.gridevents.grid15tag == QStringLiteral("1")); }
 
 // Grid 17: the audited row is found in sheet 1, else in sheet 10, which is
 // shown with the row current and its editor open.
@@ -439,14 +427,22 @@ using Branch = std::function<void(Move&)>;
 
 const QHash<int, Branch>& branches() {
     static const QHash<int, Branch> b = {
-        {0, infopage},         {1, itemsheet},
-        {10, itemsheet},       {19, itemsheet},
-        {2, librarylist},      {3, features},
-        {4, composition},      {5, mixcontent},
-        {6, feeprogram},       {7, conversionconditions},
-        {8, itemfees},         {11, [](Move& m) { feetable(m, 5, 7); }},
-        {12, resourcesummary}, {13, [](Move& m) { feetable(m, 3, 5); }},
-        {15, materialpanel},   {17, auditlist},
+        {0, infopage},
+        {1, itemsheet},
+        {10, itemsheet},
+        {19, itemsheet},
+        {2, librarylist},
+        {3, features},
+        {4, composition},
+        {5, mixcontent},
+        {6, feeprogram},
+        {7, conversionconditions},
+        {8, itemfees},
+        {11, [](Move& m) { feetable(m, 5, 7); }},
+        {12, resourcesummary},
+        {13, [](Move& m) { feetable(m, 3, 5); }},
+        {15, materialpanel},
+        {17, auditlist},
         {18, projectsummary},
     };
     return b;
@@ -498,9 +494,7 @@ void cursormoved(project::ProjectSession& session, int gridindex) {
     if (st.apply) st.apply(gridindex, r);
 }
 
-CursorBatch::CursorBatch(project::ProjectSession& session) : m_session(session) {
-    ++session.gridevents.batchdepth;
-}
+CursorBatch::CursorBatch(project::ProjectSession& session) : m_session(session) { ++session.gridevents.batchdepth; }
 
 CursorBatch::~CursorBatch() {
     GridEventState& st = m_session.gridevents;
@@ -519,8 +513,7 @@ std::optional<QString> quotanotestip(project::ProjectSession& session, const QSt
     if (!quotas || code.isEmpty()) return std::nullopt;
     const QVariant nrid = quotas->scalar(QStringLiteral("select nrid from deb where deh=?"), {code});
     if (!nrid.isValid()) return std::nullopt;
-    db::Recordset r =
-        quotas->query(QStringLiteral("select nr, fz from dePAG where deh=?"), {nrid.toString()});
+    db::Recordset r = quotas->query(QStringLiteral("select nr, fz from dePAG where deh=?"), {nrid.toString()});
     if (r.eof()) return QString();
     return QStringLiteral("工作内容:") + r.text(QStringLiteral("nr")) + QStringLiteral("附注说明:") +
            r.text(QStringLiteral("fz"));

@@ -15,9 +15,9 @@
 #include "platform/grid/grid_data.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
-#include "sheet/lower_tabs.h"
 #include "sheet/refresh_row.h"
 #include "sheet/sheet_loader.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::sheet {
@@ -103,17 +103,14 @@ void walk(SheetDeletion& del, const grid::GridData& g, int start, int end) {
         const std::optional<qint64> id = gridrowid(g, i);
         QList<QPair<qint64, int>> links;  // id, bg
         if (id) {
-            for (db::Recordset rs =
-                     db.query(QStringLiteral("SELECT id, bg FROM tjb WHERE tz = ?"), {QString::number(*id)});
+            for (db::Recordset rs = db.query(QStringLiteral("SELECT id, bg FROM tjb WHERE tz = ?"), {QString::number(*id)});
                  !rs.eof(); rs.moveNext())
                 links.append({rs.field(0).toLongLong(), rs.field(1).toInt()});
             // Mode 2 asks nothing and leaves linked rows alone.
             if (!links.isEmpty() && !linked)
-                linked = del.mode == 1 &&
-                         ui::ask(kLinkedRowsQuestion, ui::Style::QuestionInformation) == ui::Answer::Yes;
+                linked = del.mode == 1 && ui::ask(kLinkedRowsQuestion, ui::Style::QuestionInformation) == ui::Answer::Yes;
         }
-        if (del.mode == 1 && g.text(i, kKindCol) == QStringLiteral("单项") &&
-            !g.text(i, kCodeCol).trimmed().isEmpty()) {
+        if (del.mode == 1 && g.text(i, kKindCol) == QStringLiteral("单项") && !g.text(i, kCodeCol).trimmed().isEmpty()) {
             const bool yes = ui::ask(kUnitRowQuestion, ui::Style::QuestionExclamation) == ui::Answer::Yes;
             if (!yes) return;  // this row and those above it stay
             linked = yes;
@@ -189,8 +186,7 @@ void removegridrows(SheetDeletion& del) {
                 --first;
                 ++count;
             }
-            if (first >= kTopRow && first < g->rowCount())
-                g->removeRows(first, std::min(count, g->rowCount() - first));
+            if (first >= kTopRow && first < g->rowCount()) g->removeRows(first, std::min(count, g->rowCount() - first));
             k -= count;
         }
     }
@@ -226,8 +222,7 @@ RowsDeleted deletesheetrows(project::ProjectSession& s, int mode, int gridindex)
     const std::optional<int> start = rangestart(*g, mode, r);
     if (!start) return result;
     // Step 5: the end of the selection with its subtree.
-    const int selend =
-        g->selectionEndRow() >= kTopRow && g->selectionEndRow() < g->rowCount() ? g->selectionEndRow() : r;
+    const int selend = g->selectionEndRow() >= kTopRow && g->selectionEndRow() < g->rowCount() ? g->selectionEndRow() : r;
     const int end = descendlast(*g, selend);
     if (end < *start) return result;
 
@@ -303,8 +298,7 @@ QString deletechildrenquestion(const QString& name, const QString& kind) {
 }
 
 QString deleterowquestion(const QString& name, const QString& kind) {
-    return QStringLiteral("[是]删除[") + name + QStringLiteral("]") + kind +
-           QStringLiteral("！删除的数据将不能还原!");
+    return QStringLiteral("[是]删除[") + name + QStringLiteral("]") + kind + QStringLiteral("！删除的数据将不能还原!");
 }
 
 // The current row of an information page over a side table that holds the
@@ -359,8 +353,7 @@ RowsDeleted deleterows(project::ProjectSession& s, int mode, int grid) {
         return deletepagerows(s, mode);
     const std::optional<QString> table = feetableof(s, grid);
     if (!table) return {};
-    if (grid != 0 && mode == 1 && ui::ask(kDeleteFeeRowQuestion, ui::Style::Question) != ui::Answer::Yes)
-        return {};
+    if (grid != 0 && mode == 1 && ui::ask(kDeleteFeeRowQuestion, ui::Style::Question) != ui::Answer::Yes) return {};
     const calc::FeeRowsDeleted d = calc::deletefeerows(s, grid, *table);
     return {d.rows, d.ok, d.status};
 }
@@ -378,9 +371,9 @@ LinksRepaired delenotjb(project::ProjectSession& s, int report) {
         // left.
         for (;;) {
             QList<QPair<qint64, QString>> orphans;
-            for (db::Recordset rs = db.query(QStringLiteral(
-                     "SELECT t.id, t.lb, t.glid, t.bg FROM tjb t WHERE (t.dwxs > 0 OR (t.dwxs = 0 AND "
-                     "t.lb <> '工程')) AND NOT EXISTS (SELECT 1 FROM tjb p WHERE p.id = t.dwxs)"));
+            for (db::Recordset rs = db.query(
+                     QStringLiteral("SELECT t.id, t.lb, t.glid, t.bg FROM tjb t WHERE (t.dwxs > 0 OR (t.dwxs = 0 AND "
+                                    "t.lb <> '工程')) AND NOT EXISTS (SELECT 1 FROM tjb p WHERE p.id = t.dwxs)"));
                  !rs.eof(); rs.moveNext()) {
                 orphans.append({rs.field(0).toLongLong(), rs.field(1).toString()});
                 if (s.curunit && rs.field(2).toLongLong() == *s.curunit) reload.insert(rs.field(3).toInt());

@@ -53,22 +53,14 @@ Rings& rings() {
 
 int ringof(int grid) {
     switch (grid) {
-        case 1:
-            return 0;
-        case 10:
-            return 1;
-        case 6:
-            return 2;
-        case 9:
-            return 3;
-        case 11:
-            return 4;
-        case 13:
-            return 5;
-        case 19:
-            return 6;  // replaced rows only: its cell edits are not kept
-        default:
-            return -1;
+        case 1: return 0;
+        case 10: return 1;
+        case 6: return 2;
+        case 9: return 3;
+        case 11: return 4;
+        case 13: return 5;
+        case 19: return 6;  // replaced rows only: its cell edits are not kept
+        default: return -1;
     }
 }
 
@@ -94,8 +86,7 @@ void record(project::ProjectSession& s, int grid, int row, int col, QList<UndoEn
 
 // Sheets 1 and 10: the old text back into the row, with what the edit of
 // that column did after storing it.
-void restoresheetcell(project::ProjectSession& s, grid::GridData& g, int grid, int row, int col,
-                      const QString& old) {
+void restoresheetcell(project::ProjectSession& s, grid::GridData& g, int grid, int row, int col, const QString& old) {
     const qint64 id = gridrowid(g, row).value_or(0);
     s.cursheet = grid;
     g.setCurrentCell(row, col);
@@ -176,8 +167,7 @@ bool undo(project::ProjectSession& s, int grid, QList<UndoEntry>& ring) {
         // itself as if its old text was typed back: stored, then the
         // grid's own after-edit follows.
         for (const auto& [col, text] : e.alongside)
-            if (col >= 0 && col < g->colCount())
-                saveauxcell(s, *g, grid, QString(), QString(), row, col, text);
+            if (col >= 0 && col < g->colCount()) saveauxcell(s, *g, grid, QString(), QString(), row, col, text);
         g->setCurrentCell(row, e.col);
         s.editoldtext = current;
         g->setText(row, e.col, e.oldtext);
@@ -190,8 +180,7 @@ bool undo(project::ProjectSession& s, int grid, QList<UndoEntry>& ring) {
 }  // namespace
 
 QString undoreplacequestion(const SheetSnapshot& k) {
-    if (k.shownrows == 0)
-        return QStringLiteral("是否撤消%1，把[%2]恢复为%1前的空表？").arg(k.command, k.caption);
+    if (k.shownrows == 0) return QStringLiteral("是否撤消%1，把[%2]恢复为%1前的空表？").arg(k.command, k.caption);
     return QStringLiteral("是否撤消%1，把[%2]恢复为%1前的%3行？").arg(k.command, k.caption).arg(k.shownrows);
 }
 
@@ -258,9 +247,7 @@ void recordalongside(const project::ProjectSession& session, int grid, int row,
     QList<UndoEntry>& ring = rings().rings[size_t(k)];
     if (ring.isEmpty()) return;
     UndoEntry& e = ring.last();
-    if (e.window != &session || e.grid != grid || e.rows ||
-        e.key != g->text(row, g->colCount() - 1).trimmed())
-        return;
+    if (e.window != &session || e.grid != grid || e.rows || e.key != g->text(row, g->colCount() - 1).trimmed()) return;
     e.alongside << cells;
 }
 

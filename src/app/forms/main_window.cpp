@@ -3,25 +3,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QIcon>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPointer>
+#include <QMenu>
 #include <QProgressBar>
 #include <QToolBar>
-#include <QTreeWidget>
 
 #include "app/bar_model.h"
 #include "app/desktop_shell.h"
+#include "app/open_project.h"
 #include "app/file_commands.h"
 #include "app/file_open_dialog.h"
-#include "app/forms/fortb.h"
 #include "app/forms/frmbat.h"
 #include "app/forms/frmdown.h"
 #include "app/forms/frmfs.h"
@@ -33,38 +33,38 @@
 #include "app/forms/main_bars.h"
 #include "app/forms/name_dialogs.h"
 #include "app/forms/splash_form.h"
-#include "app/open_project.h"
 #include "calc/forms/forgs.h"
 #include "calc/forms/frmjsq.h"
-#include "exchange/command_hooks.h"
 #include "exchange/forms/frmdcbs.h"
 #include "exchange/forms/frmdcgdbs.h"
-#include "exchange/forms/frmdrxm.h"
 #include "exchange/forms/frmex.h"
+#include "exchange/forms/frmdrxm.h"
+#include "exchange/command_hooks.h"
 #include "exchange/forms/frmgcl.h"
 #include "exchange/forms/frmzhwj.h"
+#include "platform/grid/grid_view.h"
+#include "prices/command_hooks.h"
+#include "prices/forms/frmbczc.h"
+#include "prices/forms/frmnewjg.h"
+#include "reports/forms/frmview.h"
+#include "reports/report_records.h"
+#include "libraries/forms/frmdek.h"
+#include "libraries/forms/maintenance_windows.h"
 #include "libraries/fee_dialogs.h"
 #include "libraries/forms/fee_dialogs.h"
-#include "libraries/forms/frmdek.h"
 #include "libraries/forms/handbook_windows.h"
-#include "libraries/forms/maintenance_windows.h"
 #include "platform/common/clock.h"
-#include "platform/grid/grid_view.h"
 #include "platform/ui/kept_window.h"
 #include "platform/ui/progress_bar.h"
-#include "prices/command_hooks.h"
-#include "prices/forms/frmbcjg.h"
-#include "prices/forms/frmbczc.h"
+#include "app/forms/fortb.h"
 #include "prices/forms/frmdfs.h"
 #include "prices/forms/frmjg.h"
-#include "prices/forms/frmjgk.h"
-#include "prices/forms/frmnewjg.h"
 #include "prices/forms/picker_port.h"
+#include "prices/forms/frmbcjg.h"
+#include "prices/forms/frmjgk.h"
 #include "prices/forms/price_file_windows.h"
 #include "project/project_save.h"
 #include "project/window_slots.h"
-#include "reports/forms/frmview.h"
-#include "reports/report_records.h"
 #include "sheet/command_hooks.h"
 #include "sheet/lower_tabs.h"
 #include "sheet/undo_edit.h"
@@ -408,9 +408,7 @@ bool MainWindow::showfrmdek() {
     return true;
 }
 QString MainWindow::frmdektag() { return librarywindows::frmdek(this, m_home)->engine().tag; }
-void MainWindow::setfrmdektag(const QString& text) {
-    librarywindows::frmdek(this, m_home)->engine().tag = text;
-}
+void MainWindow::setfrmdektag(const QString& text) { librarywindows::frmdek(this, m_home)->engine().tag = text; }
 bool MainWindow::frmjgkempty() { return librarywindows::frmjgk(this, m_home)->chaptersempty(); }
 void MainWindow::frmjgkdkdek(const QString& file) { librarywindows::frmjgk(this, m_home)->dkdek(file); }
 void MainWindow::frmjgkemptylist() { librarywindows::frmjgk(this, m_home)->emptylist(); }
@@ -419,9 +417,7 @@ bool MainWindow::showfrmjgk() {
     return true;
 }
 QString MainWindow::frmjgktag() { return librarywindows::frmjgk(this, m_home)->engine().tag; }
-void MainWindow::setfrmjgktag(const QString& text) {
-    librarywindows::frmjgk(this, m_home)->engine().tag = text;
-}
+void MainWindow::setfrmjgktag(const QString& text) { librarywindows::frmjgk(this, m_home)->engine().tag = text; }
 bool MainWindow::frmjgempty() { return librarywindows::frmjg(this)->chaptersempty(); }
 void MainWindow::frmjgdkdek(const QString& file) { librarywindows::frmjg(this)->dkdek(file); }
 
@@ -454,8 +450,7 @@ void MainWindow::clearedittext(project::ProjectSession& session, int grid) {
     grid::GridView* view = w ? w->mstj(grid) : nullptr;
     if (!view) return;
     // The cell editor is the line edit inside the grid that has the focus.
-    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        editor && view->isAncestorOf(editor))
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()); editor && view->isAncestorOf(editor))
         editor->clear();
     else if (auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
              combo && combo->isEditable() && view->isAncestorOf(combo))

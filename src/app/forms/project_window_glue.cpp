@@ -13,17 +13,17 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
-#include "app/app_state.h"
 #include "app/forms/desktop_look.h"
-#include "app/forms/fortb.h"
-#include "app/forms/main_window.h"
-#include "app/forms/project_window_close.h"
-#include "app/open_project.h"
-#include "app/startup_hooks.h"
 #include "calc/fee_files.h"
 #include "calc/forms/fee_file_view.h"
+#include "app/forms/main_window.h"
+#include "app/app_state.h"
+#include "app/open_project.h"
 #include "libraries/forms/library_pane.h"
+#include "app/startup_hooks.h"
+#include "app/forms/fortb.h"
 #include "project/forms/info_page_view.h"
+#include "app/forms/project_window_close.h"
 #include "project/project_save.h"
 #include "project/project_session.h"
 #include "project/window_slots.h"

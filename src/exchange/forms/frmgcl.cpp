@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <algorithm>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,7 +17,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "exchange/calculation_sheet_import.h"
 #include "exchange/project_import.h"
@@ -190,15 +190,9 @@ void Frmgcl::listrows() {
     m_cmd[0]->setEnabled(false);
     if (m_tag != QLatin1String("1")) return;
     // Captions of the current sheet: its columns 2 to 5, then 8 to 11.
-    QStringList headers = {QString(),
-                           QStringLiteral("编号"),
-                           QStringLiteral("类别"),
-                           QStringLiteral("名称"),
-                           QStringLiteral("单位"),
-                           QStringLiteral("工程量"),
-                           QStringLiteral("单价"),
-                           QStringLiteral("合价"),
-                           QStringLiteral("id")};
+    QStringList headers = {QString(), QStringLiteral("编号"), QStringLiteral("类别"), QStringLiteral("名称"),
+                           QStringLiteral("单位"), QStringLiteral("工程量"), QStringLiteral("单价"),
+                           QStringLiteral("合价"), QStringLiteral("id")};
     if (m_session) {
         const int sheet = m_session->curgrid == 1 || m_session->curgrid == 10 || m_session->curgrid == 19
                               ? m_session->curgrid
@@ -222,14 +216,8 @@ void Frmgcl::listrows() {
     for (const ImportRow& r : importrows(importsource().unit, sheet)) {
         while (!path.isEmpty() && path.last().first >= r.lbid) path.removeLast();
         auto* item = path.isEmpty() ? new QTreeWidgetItem(m_rows) : new QTreeWidgetItem(path.last().second);
-        const QString texts[] = {QString(),
-                                 r.deh,
-                                 r.lb,
-                                 r.mc,
-                                 r.dw,
-                                 num::plainText(r.gcl),
-                                 QString::number(r.dj, 'f', 2),
-                                 QString::number(r.hj, 'f', 2),
+        const QString texts[] = {QString(), r.deh, r.lb, r.mc, r.dw, num::plainText(r.gcl),
+                                 QString::number(r.dj, 'f', 2), QString::number(r.hj, 'f', 2),
                                  QString::number(r.id)};
         for (int c = 0; c < 9; ++c) item->setText(c, texts[c]);
         for (int c = 5; c <= 7; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -280,8 +268,8 @@ void Frmgcl::listitems() {
     if (!m_session) return;
     const int sheet = calculationsheetof(m_option[1]->isChecked() ? 1 : 0);
     for (const CalculationSheetItem& i : calculationsheetitems(*m_session, sheet)) {
-        auto* row = new QTreeWidgetItem(
-            m_items, {i.code, i.name, i.unit, num::plainText(i.quantity), QString::number(i.lines)});
+        auto* row = new QTreeWidgetItem(m_items, {i.code, i.name, i.unit, num::plainText(i.quantity),
+                                                  QString::number(i.lines)});
         row->setData(0, Qt::UserRole, i.id);
         row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
@@ -306,8 +294,7 @@ void Frmgcl::ok() {
             const ui::FormHeld held(this, m_cmd[1]);
             m_run = &run;
             const auto done = qScopeGuard([this] { m_run = nullptr; });
-            pasted = importchosen(*m_session, ids, rows + 1,
-                                  [&run](qint64 n, qint64 total) { return run(n, total); });
+            pasted = importchosen(*m_session, ids, rows + 1, [&run](qint64 n, qint64 total) { return run(n, total); });
         }
         if (!pasted) return;  // stopped, and told so
         ui::tell(importedmessage(*pasted), ui::Style::Exclamation);

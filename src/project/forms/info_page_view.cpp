@@ -13,31 +13,32 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "libraries/forms/library_pane.h"
 #include "platform/common/program_state.h"
+#include "project/forms/text_bar.h"
+#include "project/window_slots.h"
+#include "libraries/forms/library_pane.h"
+#include "prices/resource_list.h"
+#include "sheet/after_edit.h"
+#include "tools/generators/item_generators.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
 #include "platform/ui/messages.h"
-#include "prices/resource_list.h"
 #include "project/command_hooks.h"
-#include "project/forms/frmycl.h"
 #include "project/forms/project_window.h"
-#include "project/forms/text_bar.h"
+#include "project/forms/frmycl.h"
 #include "project/info_pages.h"
-#include "project/price_workbook.h"
 #include "project/project_session.h"
+#include "project/price_workbook.h"
 #include "project/project_settings.h"
 #include "project/window_hooks.h"
 #include "project/window_slots.h"
-#include "sheet/after_edit.h"
-#include "tools/generators/item_generators.h"
 
 namespace gj::project {
 
 namespace {
 
-const QColor kValueColour(0xFF, 0xFF, 0xC8);     // &HC8FFFF
+const QColor kValueColour(0xFF, 0xFF, 0xC8);  // &HC8FFFF
 const QColor kFirstRowColour(0xFF, 0xFF, 0x00);  // &HFFFF
 
 // Position (1-based, in tree order) of the selected node.
@@ -87,8 +88,7 @@ void showinfogrid(ProjectWindow& w, grid::GridData& g, const QString& section) {
     g.setColWidthTwips(3, qMax(1500, room));
     g.setColHidden(4, true);
     g.setRowHidden(1, true);
-    w.applytools(
-        {{QStringLiteral("miEinsert"), {}, {}, false, {}}, {QStringLiteral("miEDelete"), {}, {}, false, {}}});
+    w.applytools({{QStringLiteral("miEinsert"), {}, {}, false, {}}, {QStringLiteral("miEDelete"), {}, {}, false, {}}});
 }
 
 void showsidegrid(ProjectWindow& w, grid::GridData& g, const PagePlan& plan) {
@@ -124,8 +124,7 @@ void showsidegrid(ProjectWindow& w, grid::GridData& g, const PagePlan& plan) {
     filldata(g, l.fixedrows, *data);
     if (plan.colourfirstrow && g.rowCount() > l.fixedrows && g.colCount() > 1)
         g.setBackColor({l.fixedrows, 0, l.fixedrows, g.colCount() - 2}, kFirstRowColour);
-    w.applytools(
-        {{QStringLiteral("miEinsert"), {}, {}, true, {}}, {QStringLiteral("miEDelete"), {}, {}, true, {}}});
+    w.applytools({{QStringLiteral("miEinsert"), {}, {}, true, {}}, {QStringLiteral("miEDelete"), {}, {}, true, {}}});
     if (auto* b = w.findChild<QWidget*>(QStringLiteral("Command4"))) b->setVisible(plan.earthwork);
 }
 
@@ -190,25 +189,23 @@ void onlowertreeclick(ProjectWindow& w, int tree, QTreeWidgetItem* item) {
     ProjectSession& s = w.session();
     const int image = item->data(0, Qt::UserRole + 1).toInt();
     switch (treeaction(tree, image)) {
-        case TreeAction::BrowseLibrary:
-            libraries::browsenode(w, tree, item);
-            break;
-        case TreeAction::Workbook:
-            if (grid::GridView* list = w.mstj(2)) {
-                // A missing or unreadable workbook is ignored.
-                if (showpriceworkbook(*list->grid(), files::ProgramFolder::home(), item->text(0))) {
-                    QFont f = list->font();
-                    f.setPointSize(9);
-                    list->setFont(f);
-                }
+    case TreeAction::BrowseLibrary:
+        libraries::browsenode(w, tree, item);
+        break;
+    case TreeAction::Workbook:
+        if (grid::GridView* list = w.mstj(2)) {
+            // A missing or unreadable workbook is ignored.
+            if (showpriceworkbook(*list->grid(), files::ProgramFolder::home(), item->text(0))) {
+                QFont f = list->font();
+                f.setPointSize(9);
+                list->setFont(f);
             }
-            break;
-        case TreeAction::ResourceFilter:
-            if (grid::GridView* summary = w.mstj(12))
-                prices::rejg(s, item->text(0), nodepath(item), *summary->grid());
-            break;
-        default:
-            break;
+        }
+        break;
+    case TreeAction::ResourceFilter:
+        if (grid::GridView* summary = w.mstj(12)) prices::rejg(s, item->text(0), nodepath(item), *summary->grid());
+        break;
+    default: break;
     }
 }
 
@@ -236,33 +233,28 @@ void loadgcxx(ProjectWindow& w) {
         auto* edit = bar ? bar->findChild<QAction*>(QStringLiteral("butset")) : nullptr;
         const bool editing = edit && edit->isChecked();
         if (bar) showtextbar(*bar, editing);
-        box->setHtml(
-            page ? loaddescpage(*s.projectdb, *page, s.curunit, files::ProgramFolder::home(), p, !editing)
-                 : QString());
+        box->setHtml(page ? loaddescpage(*s.projectdb, *page, s.curunit, files::ProgramFolder::home(), p, !editing)
+                          : QString());
         box->setReadOnly(!editing);
         // The page opens at its start (the bar's tools keep their state).
         if (box->textCursor().position() != 0) {
             const QSignalBlocker quiet(box);
             box->moveCursor(QTextCursor::Start);
         }
-        if (auto* fields = bar ? bar->findChild<QComboBox*>(QStringLiteral("butbl")) : nullptr;
-            fields && !fields->count())
+        if (auto* fields = bar ? bar->findChild<QComboBox*>(QStringLiteral("butbl")) : nullptr; fields && !fields->count())
             fields->addItems(fielditems(*s.projectdb, s.curunit));
         return;
     }
     stack->setCurrentWidget(w.mstj(0));
     if (bar) bar->setVisible(false);
     grid::GridData* g = w.mstj(0)->grid();
-    if (plan.kind == PageKind::Info)
-        showinfogrid(w, *g, plan.section);
-    else if (plan.kind == PageKind::Side)
-        showsidegrid(w, *g, plan);
+    if (plan.kind == PageKind::Info) showinfogrid(w, *g, plan.section);
+    else if (plan.kind == PageKind::Side) showsidegrid(w, *g, plan);
 }
 
 void showresourcecategory(ProjectWindow& w) {
     QTreeWidget* tree = w.tree1(5);
-    QTreeWidgetItem* item =
-        tree ? (tree->currentItem() ? tree->currentItem() : tree->topLevelItem(0)) : nullptr;
+    QTreeWidgetItem* item = tree ? (tree->currentItem() ? tree->currentItem() : tree->topLevelItem(0)) : nullptr;
     if (item) onlowertreeclick(w, 5, item);
 }
 
@@ -299,8 +291,7 @@ void wireinfopages(ProjectWindow& w) {
         QObject::connect(earthwork, &QPushButton::clicked, &w, [pw] {
             // The run says what it added and where, or why nothing.
             if (!pw) return;
-            if (const QString notice = tools::earthworknotice(tools::genearthwork(pw->session()));
-                !notice.isEmpty())
+            if (const QString notice = tools::earthworknotice(tools::genearthwork(pw->session())); !notice.isEmpty())
                 ui::tell(notice, ui::Style::Information);
         });
 
@@ -335,15 +326,13 @@ void wireinfopages(ProjectWindow& w) {
             QObject::connect(size, &QComboBox::textActivated, &w, [pw](const QString& text) {
                 bool ok = false;
                 const double pt = text.toDouble(&ok);
-                if (auto* box = pw ? pw->findChild<QTextEdit*>(QStringLiteral("RBox1")) : nullptr;
-                    box && ok && pt > 0)
+                if (auto* box = pw ? pw->findChild<QTextEdit*>(QStringLiteral("RBox1")) : nullptr; box && ok && pt > 0)
                     box->setFontPointSize(pt);
             });
         if (auto* fields = bar->findChild<QComboBox*>(QStringLiteral("butbl")))
             QObject::connect(fields, &QComboBox::textActivated, &w, [pw](const QString& item) {
                 const QString text = fieldinsertion(item);
-                if (auto* box = pw ? pw->findChild<QTextEdit*>(QStringLiteral("RBox1")) : nullptr;
-                    box && !text.isEmpty())
+                if (auto* box = pw ? pw->findChild<QTextEdit*>(QStringLiteral("RBox1")) : nullptr; box && !text.isEmpty())
                     box->textCursor().insertText(text);
             });
         if (auto* edit = bar->findChild<QAction*>(QStringLiteral("butset")))
@@ -370,19 +359,17 @@ void wireinfopages(ProjectWindow& w) {
         });
         // An edit is stored into the page's table, then the page is shown
         // again with what the table holds (an earthwork row re-derived).
-        QObject::connect(g0->grid(), &grid::GridData::afterEdit, &w,
-                         [pw](int row, int col, const QString& old) {
-                             if (!pw) return;
-                             ProjectSession& s = pw->session();
-                             if (!s.projectdb) return;
-                             s.editoldtext = old;
-                             sheet::afteredit(s, 0, row, col);
-                             grid::GridData* g = pw->mstj(0)->grid();
-                             QPointer<ProjectWindow> again = pw;
-                             loadgcxx(*pw);
-                             if (again && row < g->rowCount() && col < g->colCount())
-                                 g->setCurrentCell(row, col);
-                         });
+        QObject::connect(g0->grid(), &grid::GridData::afterEdit, &w, [pw](int row, int col, const QString& old) {
+            if (!pw) return;
+            ProjectSession& s = pw->session();
+            if (!s.projectdb) return;
+            s.editoldtext = old;
+            sheet::afteredit(s, 0, row, col);
+            grid::GridData* g = pw->mstj(0)->grid();
+            QPointer<ProjectWindow> again = pw;
+            loadgcxx(*pw);
+            if (again && row < g->rowCount() && col < g->colCount()) g->setCurrentCell(row, col);
+        });
     }
 
     // The settings row.
@@ -395,32 +382,25 @@ void wireinfopages(ProjectWindow& w) {
             const QString text = combo->currentText();
             SettingsRowServices r = rowservices();
             switch (n) {
-                case 0:
-                    // The question names the class as its label reads.
-                    if (auto* label = pw->findChild<QLabel*>(QStringLiteral("Label2(2)")))
-                        r.classlabel = label->text();
-                    if (!changemanagementclass(s, text, r)) {
-                        const QSignalBlocker block(combo);
-                        combo->setCurrentText(s.regionclass);
-                    }
-                    break;
-                case 1:
-                    changeprojectclass(s, text, r);
-                    break;
-                case 3:
-                    changetotaldecimals(s, text);
-                    break;
-                case 4: {
-                    QStringList choices;
-                    for (int i = 0; i < combo->count(); ++i) choices << combo->itemText(i);
-                    changecapacityvoltage(s, text, choices, r);
-                    break;
+            case 0:
+                // The question names the class as its label reads.
+                if (auto* label = pw->findChild<QLabel*>(QStringLiteral("Label2(2)")))
+                    r.classlabel = label->text();
+                if (!changemanagementclass(s, text, r)) {
+                    const QSignalBlocker block(combo);
+                    combo->setCurrentText(s.regionclass);
                 }
-                case 5:
-                    changepricedecimals(s, text);
-                    break;
-                default:
-                    break;
+                break;
+            case 1: changeprojectclass(s, text, r); break;
+            case 3: changetotaldecimals(s, text); break;
+            case 4: {
+                QStringList choices;
+                for (int i = 0; i < combo->count(); ++i) choices << combo->itemText(i);
+                changecapacityvoltage(s, text, choices, r);
+                break;
+            }
+            case 5: changepricedecimals(s, text); break;
+            default: break;
             }
         });
     }

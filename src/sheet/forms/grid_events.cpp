@@ -27,8 +27,8 @@
 
 #include "calc/fee_display.h"
 #include "calc/fee_tables.h"
-#include "conversions/forms/frmzlje.h"
 #include "conversions/panel_buttons.h"
+#include "conversions/forms/frmzlje.h"
 #include "libraries/command_hooks.h"
 #include "libraries/library_browse.h"
 #include "platform/grid/grid_data.h"
@@ -39,9 +39,9 @@
 #include "project/project_session.h"
 #include "sheet/bill_features.h"
 #include "sheet/command_hooks.h"
-#include "sheet/grid_events.h"
 #include "sheet/library_trees.h"
 #include "sheet/lower_tab_view.h"
+#include "sheet/grid_events.h"
 #include "sheet/sheet_services.h"
 #include "tools/command_hooks.h"
 
@@ -52,26 +52,26 @@ namespace {
 void opendialog(project::ProjectWindow& w, const GridEventResult& r) {
     project::ProjectSession& s = w.session();
     switch (r.dialog) {
-        case GridDialog::None:
-            break;
-        case GridDialog::MaterialPriceFormula:
-            prices::showfrmdjjs(s, w.window());
-            break;
-        case GridDialog::ReplaceResource:
-            if (const auto& press = prices::commandhooks().command1) press(2);
-            break;
-        case GridDialog::RateChoice:
-            if (const auto& frmfl = libraries::commandhooks().frmfl) frmfl(r.dialogcaption);
-            break;
-        case GridDialog::MacroVariables:
-            if (const auto& frmgcbl = libraries::commandhooks().frmgcbl) frmgcbl();
-            break;
-        case GridDialog::DesignFees:
-            if (const auto& frmsjf = tools::commandhooks().frmsjf) frmsjf();
-            break;
-        case GridDialog::ProvisionalSums:
-            conversions::showfrmzlje(s, r.dialogcaption, r.dialogkey, w.window());
-            break;
+    case GridDialog::None:
+        break;
+    case GridDialog::MaterialPriceFormula:
+        prices::showfrmdjjs(s, w.window());
+        break;
+    case GridDialog::ReplaceResource:
+        if (const auto& press = prices::commandhooks().command1) press(2);
+        break;
+    case GridDialog::RateChoice:
+        if (const auto& frmfl = libraries::commandhooks().frmfl) frmfl(r.dialogcaption);
+        break;
+    case GridDialog::MacroVariables:
+        if (const auto& frmgcbl = libraries::commandhooks().frmgcbl) frmgcbl();
+        break;
+    case GridDialog::DesignFees:
+        if (const auto& frmsjf = tools::commandhooks().frmsjf) frmsjf();
+        break;
+    case GridDialog::ProvisionalSums:
+        conversions::showfrmzlje(s, r.dialogcaption, r.dialogkey, w.window());
+        break;
     }
 }
 
@@ -126,20 +126,20 @@ protected:
             // Text1 box marks them typed into.
             const bool billtext = box->objectName() != QStringLiteral("Text1(0)");
             switch (billtext ? event->type() : QEvent::KeyRelease) {
-                case QEvent::FocusIn:
-                    box->setProperty("tag", box->toPlainText());
-                    break;
-                case QEvent::FocusOut:
-                    // A box whose top-level window is already hidden loses the
-                    // focus because that window is going: nothing is saved then.
-                    if (!box->window()->isHidden() && box->toPlainText() != box->property("tag").toString())
-                        savebilltexts(w);
-                    break;
-                case QEvent::KeyRelease:
-                    if (event->type() == QEvent::KeyRelease) w.session().gridevents.billtextdirty = -1;
-                    break;
-                default:
-                    break;
+            case QEvent::FocusIn:
+                box->setProperty("tag", box->toPlainText());
+                break;
+            case QEvent::FocusOut:
+                // A box whose top-level window is already hidden loses the
+                // focus because that window is going: nothing is saved then.
+                if (!box->window()->isHidden() && box->toPlainText() != box->property("tag").toString())
+                    savebilltexts(w);
+                break;
+            case QEvent::KeyRelease:
+                if (event->type() == QEvent::KeyRelease) w.session().gridevents.billtextdirty = -1;
+                break;
+            default:
+                break;
             }
             return false;
         }
@@ -175,8 +175,7 @@ bool bandshowsagrid(project::ProjectWindow& w) {
     const QString band = w.statustext();
     if (band.isEmpty()) return false;
     for (int n = 0; n < 20; ++n)
-        if (grid::GridView* v = w.mstj(n);
-            v && v->grid() && v->grid()->property(kSumStatus).toString() == band)
+        if (grid::GridView* v = w.mstj(n); v && v->grid() && v->grid()->property(kSumStatus).toString() == band)
             return true;
     return false;
 }
@@ -202,22 +201,20 @@ void wiregrid(project::ProjectWindow& w, int n) {
     grid::GridData* g = view->grid();
     QPointer<project::ProjectWindow> pw(&w);
     project::ProjectSession* s = &w.session();
-    QObject::connect(
-        g, &grid::GridData::keyDown, &w, [pw, s, n](int key, Qt::KeyboardModifiers mods, bool& handled) {
-            if (!pw) return;
-            const bool ctrl = mods.testFlag(Qt::ControlModifier);
-            const QString clip = ctrl && key == Qt::Key_V ? QGuiApplication::clipboard()->text() : QString();
-            const GridEventResult r = keydown(*s, n, key, ctrl, clip);
-            handled = r.handled;
-            applygridresult(*pw, n, r);
-        });
-    QObject::connect(g, &grid::GridData::mouseUp, &w,
-                     [pw, s, n, g](int row, int col, Qt::MouseButton button) {
-                         if (!pw) return;
-                         const GridEventResult r = mouseup(*s, n, int(button), row, col);
-                         applygridresult(*pw, n, r);
-                         if (r.status) g->setProperty(kSumStatus, *r.status);
-                     });
+    QObject::connect(g, &grid::GridData::keyDown, &w, [pw, s, n](int key, Qt::KeyboardModifiers mods, bool& handled) {
+        if (!pw) return;
+        const bool ctrl = mods.testFlag(Qt::ControlModifier);
+        const QString clip = ctrl && key == Qt::Key_V ? QGuiApplication::clipboard()->text() : QString();
+        const GridEventResult r = keydown(*s, n, key, ctrl, clip);
+        handled = r.handled;
+        applygridresult(*pw, n, r);
+    });
+    QObject::connect(g, &grid::GridData::mouseUp, &w, [pw, s, n, g](int row, int col, Qt::MouseButton button) {
+        if (!pw) return;
+        const GridEventResult r = mouseup(*s, n, int(button), row, col);
+        applygridresult(*pw, n, r);
+        if (r.status) g->setProperty(kSumStatus, *r.status);
+    });
     // While the band shows this grid's sum, an edit of its cells (a typed
     // price, the roll-up after it) brings the sum up to date at once: once
     // per turn of the event loop, however many cells changed.
@@ -235,15 +232,14 @@ void wiregrid(project::ProjectWindow& w, int n) {
     });
     // A move of the cursor (keys, a click, a command) in the grid the band
     // tells of, or in the grid holding the keyboard, is told at once.
-    QObject::connect(g, &grid::GridData::currentCellChanged, &w,
-                     [pw, g, view = QPointer<grid::GridView>(view)] {
-                         if (!pw) return;
-                         const bool followed = !g->property(kSumStatus).toString().isEmpty() &&
-                                               pw->statustext() == g->property(kSumStatus).toString();
-                         const QWidget* focus = QApplication::focusWidget();
-                         const bool focused = view && focus && (focus == view || view->isAncestorOf(focus));
-                         if (followed || focused) showgridstatus(*pw, *g);
-                     });
+    QObject::connect(g, &grid::GridData::currentCellChanged, &w, [pw, g, view = QPointer<grid::GridView>(view)] {
+        if (!pw) return;
+        const bool followed = !g->property(kSumStatus).toString().isEmpty() &&
+                              pw->statustext() == g->property(kSumStatus).toString();
+        const QWidget* focus = QApplication::focusWidget();
+        const bool focused = view && focus && (focus == view || view->isAncestorOf(focus));
+        if (followed || focused) showgridstatus(*pw, *g);
+    });
     QObject::connect(g, &grid::GridData::doubleClicked, &w, [pw, s, n](int row, int col) {
         if (pw) applygridresult(*pw, n, doubleclick(*s, n, row, col));
     });
@@ -336,8 +332,7 @@ void applygridresult(project::ProjectWindow& w, int grid, const GridEventResult&
     project::ProjectSession& s = w.session();
     // The add/replace switch follows the window's mode (a library item on
     // the first item row switches to add).
-    if (auto* add = w.findChild<QRadioButton*>(QStringLiteral("Opttz(2)"));
-        add && add->isChecked() == s.window.replacemode)
+    if (auto* add = w.findChild<QRadioButton*>(QStringLiteral("Opttz(2)")); add && add->isChecked() == s.window.replacemode)
         add->setChecked(!s.window.replacemode);
     if (auto* replace = w.findChild<QRadioButton*>(QStringLiteral("Opttz(3)")))
         replace->setChecked(s.window.replacemode);
@@ -350,8 +345,7 @@ void applygridresult(project::ProjectWindow& w, int grid, const GridEventResult&
     if (r.compositionmaterial) selectcompositionline(s, *r.compositionmaterial);
     if (r.refreshtabs) w.settabsforrow();
     if (r.resourcetotals)
-        if (auto* label = w.findChild<QLabel*>(QStringLiteral("resourcetotals")))
-            label->setText(*r.resourcetotals);
+        if (auto* label = w.findChild<QLabel*>(QStringLiteral("resourcetotals"))) label->setText(*r.resourcetotals);
     if (r.focuslibrarytree) focuslibrarytree(w);
     if (r.popupmenu) w.popupband(QStringLiteral("popEdit"));
     opendialog(w, r);

@@ -27,10 +27,9 @@ protected:
     // folder 0555.
     void readonlylibraries() {
         for (const QFileInfo& f : QDir(libraries()).entryInfoList(QDir::Files))
-            QFile::setPermissions(f.absoluteFilePath(),
-                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        QFile::setPermissions(libraries(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+            QFile::setPermissions(f.absoluteFilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(libraries(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                               QFile::ReadOther | QFile::ExeOther);
     }
     void TearDown() override {
         DemoEstimate::TearDown();
@@ -54,23 +53,20 @@ protected:
 TEST_F(FileAccessRoad, AQuotaLibraryTheUserMayNotWriteIsReadAndAWriteIsToldAsAPermissionFault) {
     readonlylibraries();
     QHash<QString, QByteArray> before;
-    for (const QFileInfo& f :
-         QDir(libraries()).entryInfoList({QStringLiteral("*.dde"), QStringLiteral("*.qdk")}, QDir::Files))
+    for (const QFileInfo& f : QDir(libraries()).entryInfoList({QStringLiteral("*.dde"), QStringLiteral("*.qdk")}, QDir::Files))
         before.insert(f.absoluteFilePath(), bytesof(f.absoluteFilePath()));
     ASSERT_FALSE(before.isEmpty());
     const test::HeldToFileModes held;
     {
         QFile probe(before.keys().constFirst());
-        ASSERT_FALSE(probe.open(QIODevice::ReadWrite))
-            << "the kernel lets this test write a file of mode 0444";
+        ASSERT_FALSE(probe.open(QIODevice::ReadWrite)) << "the kernel lets this test write a file of mode 0444";
     }
     pricedline();
     if (HasFatalFailure()) return;
     for (const QString& said : test::prompts().texts())
         EXPECT_FALSE(said.contains(QStringLiteral("格式不对"))) << said.toStdString();
     ASSERT_TRUE(session()->libraries.quotalibdb && session()->libraries.quotalibdb->isOpen());
-    const qint64 pit =
-        qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND deh = 'A1-5'").arg(unit)));
+    const qint64 pit = qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND deh = 'A1-5'").arg(unit)));
     ASSERT_GT(pit, 0);
     EXPECT_FALSE(session()
                      ->projectdb->scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = ?"), {pit})
@@ -87,12 +83,10 @@ TEST_F(FileAccessRoad, AQuotaLibraryTheUserMayNotWriteIsReadAndAWriteIsToldAsAPe
     ASSERT_TRUE(dek);
     auto* chapters = dek->findChild<QTreeWidget*>();
     ASSERT_TRUE(chapters);
-    const auto found =
-        chapters->findItems(QStringLiteral("补充定额"), Qt::MatchContains | Qt::MatchRecursive);
+    const auto found = chapters->findItems(QStringLiteral("补充定额"), Qt::MatchContains | Qt::MatchRecursive);
     ASSERT_FALSE(found.isEmpty()) << "no 补充定额 chapter";
     chapters->scrollToItem(found.first());
-    QTest::mouseClick(chapters->viewport(), Qt::LeftButton, {},
-                      chapters->visualItemRect(found.first()).center());
+    QTest::mouseClick(chapters->viewport(), Qt::LeftButton, {}, chapters->visualItemRect(found.first()).center());
     settle();
     // The chapter renamed in the tree (F2, a new name, Enter): a write.
     QTest::keyClick(chapters, Qt::Key_F2);
@@ -113,8 +107,7 @@ TEST_F(FileAccessRoad, AQuotaLibraryTheUserMayNotWriteIsReadAndAWriteIsToldAsAPe
     // and a bill typed by its code takes its name from it.
     test::prompts().clear();
     newproject(QStringLiteral("只读定额库上的清单"), QStringLiteral("演示清单计价"));
-    const QList<qint64> ids =
-        typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
     ASSERT_EQ(ids.size(), 3);
     EXPECT_EQ(sheet1().text(rowof(ids[1]), 4), QStringLiteral("挖一般土方"));
     EXPECT_EQ(sheet1().text(rowof(ids[2]), 4), QStringLiteral("人工挖一般土方 一、二类土"));

@@ -21,18 +21,15 @@ class ProjectImportRoad : public RoadFixture {};
 TEST_F(ProjectImportRoad, TickedRowsOfAnotherFileArePastedAtTheCursor) {
     startwithnewproject(QStringLiteral("引用来源"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids =
-        typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101003"), 150, {{QStringLiteral("A1-5"), 150}});
     ASSERT_EQ(ids.size(), 3) << prompts().texts().join('\n').toStdString();
     click(QStringLiteral("miFSave"));
     const QString other = tempDir() + QStringLiteral("/另一工程.vxqd");
     ASSERT_TRUE(QFile::copy(session()->projectpath, other));
     const qint64 unit = *session()->curunit;
     const auto count = [&](const char* code) {
-        return session()
-            ->projectdb
-            ->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND deh LIKE ?"),
-                     {unit, QString::fromLatin1(code) + QLatin1Char('%')})
+        return session()->projectdb->scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = ? AND deh LIKE ?"),
+                                            {unit, QString::fromLatin1(code) + QLatin1Char('%')})
             .toInt();
     };
     ASSERT_EQ(count("A1-5"), 1);

@@ -70,11 +70,9 @@ TEST_F(OpenFixture, UnusableFilesAreRefusedWithTheirMessageAndTheDatabaseClosed)
         EXPECT_EQ(r.refusal, c.refusal);
         if (*c.fault) {
             ASSERT_EQ(prompts().texts().size(), 1);
-            EXPECT_TRUE(prompts().texts()[0].startsWith(c.message + QStringLiteral("\n文件[") + path +
-                                                        QLatin1Char(']')))
+            EXPECT_TRUE(prompts().texts()[0].startsWith(c.message + QStringLiteral("\n文件[") + path + QLatin1Char(']')))
                 << prompts().texts()[0].toStdString();
-            EXPECT_TRUE(prompts().texts()[0].contains(QString::fromUtf8(c.fault)))
-                << prompts().texts()[0].toStdString();
+            EXPECT_TRUE(prompts().texts()[0].contains(QString::fromUtf8(c.fault))) << prompts().texts()[0].toStdString();
         } else {
             EXPECT_EQ(prompts().texts(), QStringList{c.message});
         }
@@ -472,9 +470,8 @@ TEST_F(OpenFixture, LibrariesOpenInOrderAndOnlyPlainNamesInTheirFolders) {
         QFile::remove(p);
         gj::db::Database lib;
         lib.open(p, gj::db::OpenMode::Create);
-        lib.executeScript(
-            "CREATE TABLE cjb (cjid Text(20), mc Text(100), dedj Double, cjlb Short Integer);"
-            "CREATE TABLE deb (id Long Integer, deh Text(20), mc Text(100));");
+        lib.executeScript("CREATE TABLE cjb (cjid Text(20), mc Text(100), dedj Double, cjlb Short Integer);"
+                          "CREATE TABLE deb (id Long Integer, deh Text(20), mc Text(100));");
     }
     const auto calls = [this] {
         QStringList out;

@@ -12,8 +12,7 @@ protected:
     // Items with a material type and a transport kind, as the site-transport
     // generator leaves them.
     void transported(qint64 id, const QString& subtype, int kind) {
-        row(id, 1, 3, kBill, int(id), QStringLiteral("子目"), QStringLiteral("运输"), 1, 10,
-            QStringLiteral("1"));
+        row(id, 1, 3, kBill, int(id), QStringLiteral("子目"), QStringLiteral("运输"), 1, 10, QStringLiteral("1"));
         d().execute(QStringLiteral("UPDATE tjb SET subtype = ?, yslb = ?, sh = 1, zjid = 1 WHERE id = ?"),
                     {subtype, kind, id});
     }
@@ -44,8 +43,7 @@ TEST_F(InfoPageEdit, ALossRateSetsTheLossFactorOfThatMaterialAndTransportKind) {
         EXPECT_EQ(number(c.id, QStringLiteral("zjid")), c.zjid);
     }
     EXPECT_TRUE(s->pricesdirty);
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT 损耗率 FROM tbl工程运距设置 WHERE SortID = 1")).toDouble(),
-                     3);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT 损耗率 FROM tbl工程运距设置 WHERE SortID = 1")).toDouble(), 3);
 }
 
 TEST_F(InfoPageEdit, ADistanceOnAParentRowGoesDownItsSubtree) {
@@ -70,9 +68,8 @@ TEST_F(InfoPageEdit, ADistanceOnAParentRowGoesDownItsSubtree) {
 }
 
 TEST_F(InfoPageEdit, TerrainSharesAndCoefficientsMakeTheTotalsTheItemFeesTake) {
-    d().execute(
-        QStringLiteral("INSERT INTO gcf (id, tz, xs) VALUES (?, '建筑工程地形增加', 0), (?, '其他', 0.5)"),
-        {kQuota, kQuota100});
+    d().execute(QStringLiteral("INSERT INTO gcf (id, tz, xs) VALUES (?, '建筑工程地形增加', 0), (?, '其他', 0.5)"),
+                {kQuota, kQuota100});
     showpage(QStringLiteral("综合地形增加系数"));
     const int r = g(0).fixedRows();  // 建筑工程地形增加: 丘陵 1.2 × 30 %, 一般山地 1.5 × 10 %
     ASSERT_EQ(g(0).text(r, 0), QStringLiteral("建筑工程地形增加"));
@@ -82,32 +79,27 @@ TEST_F(InfoPageEdit, TerrainSharesAndCoefficientsMakeTheTotalsTheItemFeesTake) {
         double hilltotal, total;
         int pages;  // the page shown again
     } cases[] = {
-        {4, "40", 0.48, 0.63, 1},  // 丘陵比例
-        {3, "2", 0.8, 0.95, 2},    // 丘陵系数
-        {1, "1.1", 0.8, 0.95, 2},  // 平地系数: only stored
+        {4, "40", 0.48, 0.63, 1},   // 丘陵比例
+        {3, "2", 0.8, 0.95, 2},     // 丘陵系数
+        {1, "1.1", 0.8, 0.95, 2},   // 平地系数: only stored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(edit(0, r, c.col, QString::fromUtf8(c.typed)));
-        db::Recordset t = d().query(
-            QStringLiteral("SELECT * FROM tbl工程综合地形增加系数 WHERE 名称 = '建筑工程地形增加'"));
+        db::Recordset t = d().query(QStringLiteral("SELECT * FROM tbl工程综合地形增加系数 WHERE 名称 = '建筑工程地形增加'"));
         EXPECT_NEAR(t.number(QStringLiteral("丘陵合计")), c.hilltotal, 1e-9);
         EXPECT_NEAR(t.number(QStringLiteral("合计")), c.total, 1e-9);
-        EXPECT_NEAR(value(QStringLiteral("SELECT xs FROM gcf WHERE tz = '建筑工程地形增加'")).toDouble(),
-                    c.total, 1e-9);
+        EXPECT_NEAR(value(QStringLiteral("SELECT xs FROM gcf WHERE tz = '建筑工程地形增加'")).toDouble(), c.total, 1e-9);
         EXPECT_EQ(pagesshown, c.pages);
     }
-    EXPECT_DOUBLE_EQ(
-        value(QStringLiteral("SELECT 平地 FROM tbl工程综合地形增加系数 WHERE 名称 = '建筑工程地形增加'"))
-            .toDouble(),
-        1.1);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT 平地 FROM tbl工程综合地形增加系数 WHERE 名称 = '建筑工程地形增加'")).toDouble(),
+                     1.1);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT xs FROM gcf WHERE tz = '其他'")).toDouble(), 0.5);
 }
 
 TEST_F(InfoPageEdit, AnEarthworkRowShowsWhatItsTableWorkedOut) {
-    d().execute(
-        QStringLiteral("INSERT INTO tbl土方计算 (glid, lb, jclx, tz, heigh, Length, Width, jsgs1, MD, KS) "
-                       "VALUES (3, 1, '', '', 1, 10, 2, 'L*W*H', 0, 1)"));
+    d().execute(QStringLiteral("INSERT INTO tbl土方计算 (glid, lb, jclx, tz, heigh, Length, Width, jsgs1, MD, KS) "
+                               "VALUES (3, 1, '', '', 1, 10, 2, 'L*W*H', 0, 1)"));
     showpage(QStringLiteral("土方计算"));
     const int r = g(0).fixedRows();
     ASSERT_EQ(g(0).text(r, 5), QString());  // gcl1 not worked out yet

@@ -40,21 +40,14 @@ TEST_F(LibraryTrees, AProjectListUnitBecomesHeadingRowsWithItsSubUnits) {
     const sheet::TreeDoubleClick r = sheet::treedoubleclick(*s, 7, {key, QString(), false});
     EXPECT_EQ(r.selectkey, key);
     const int children = unit->rowCount();
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3")).toInt(),
-              before + 1 + children);
-    const QVariant made =
-        d().scalar(QStringLiteral("SELECT id FROM tjb WHERE mc = ? AND glid = 3"), {unit->text()});
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3")).toInt(), before + 1 + children);
+    const QVariant made = d().scalar(QStringLiteral("SELECT id FROM tjb WHERE mc = ? AND glid = 3"), {unit->text()});
     ASSERT_TRUE(made.isValid());
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT dwxs FROM tjb WHERE id = ?"), {made}).toLongLong(),
-              kDivision);
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ?"), {made}).toInt(),
-              children);
-    const QString dw = s->projectlistdb
-                           ->scalar(QStringLiteral("SELECT dw FROM gcgl WHERE id = ?"),
-                                    {unit->child(0)->data(libraries::KeyRole).toString().mid(1)})
-                           .toString();
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT dw FROM tjb WHERE mc = ? AND dwxs = ?"),
-                         {unit->child(0)->text(), made})
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT dwxs FROM tjb WHERE id = ?"), {made}).toLongLong(), kDivision);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ?"), {made}).toInt(), children);
+    const QString dw = s->projectlistdb->scalar(QStringLiteral("SELECT dw FROM gcgl WHERE id = ?"),
+                                                {unit->child(0)->data(libraries::KeyRole).toString().mid(1)}).toString();
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT dw FROM tjb WHERE mc = ? AND dwxs = ?"), {unit->child(0)->text(), made})
                   .toString(),
               dw);
     // The cursor is back on the row it started from.
@@ -63,11 +56,8 @@ TEST_F(LibraryTrees, AProjectListUnitBecomesHeadingRowsWithItsSubUnits) {
     // Again on the row that bears the unit's name: only the sub-units.
     at(made.toLongLong());
     const sheet::TreeDoubleClick again = sheet::treedoubleclick(*s, 7, {key, QString(), false});
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ?"), {made}).toInt(),
-              2 * children);
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE mc = ? AND glid = 3"), {unit->text()})
-                  .toInt(),
-              1);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ?"), {made}).toInt(), 2 * children);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE mc = ? AND glid = 3"), {unit->text()}).toInt(), 1);
     EXPECT_NE(again.selectkey, key);
 }
 

@@ -1,10 +1,9 @@
 // Undo of cell edits: the rings per grid kind, the question, what a restore
 // stores, and entries whose row or window has gone.
-#include "sheet/undo_edit.h"
-
 #include "rows_fixture.h"
 #include "sheet/after_edit.h"
 #include "sheet/row_order.h"
+#include "sheet/undo_edit.h"
 
 using namespace gj;
 
@@ -30,9 +29,7 @@ protected:
         return sheet::undoedit(*s, 1, 2);
     }
     QString field(qint64 id, const char* f) {
-        return d()
-            .scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(f)), {id})
-            .toString();
+        return d().scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(f)), {id}).toString();
     }
 };
 
@@ -45,8 +42,7 @@ TEST_F(UndoEdit, TheTwelfthEditDropsTheFirstAndElevenUndosGoBackToIt) {
         test::prompts().clear();
         EXPECT_TRUE(undo());
         const QString back = QStringLiteral("n%1").arg(k - 1);
-        EXPECT_EQ(test::prompts().texts(),
-                  QStringList{sheet::undoquestion(QStringLiteral("n%1").arg(k), back)});
+        EXPECT_EQ(test::prompts().texts(), QStringList{sheet::undoquestion(QStringLiteral("n%1").arg(k), back)});
         EXPECT_EQ(field(kQ1, "mc"), back);
         EXPECT_EQ(g(1).text(gridrow(1, kQ1), 4), back);
     }
@@ -182,8 +178,7 @@ TEST_F(UndoEdit, ASideGridCellIsStoredAgainByItsKey) {
               QStringLiteral("7+1"));
     test::prompts().answer(ui::Answer::Yes);
     EXPECT_TRUE(sheet::undoedit(*s, 9, 2));
-    EXPECT_EQ(d().scalar(QStringLiteral("SELECT gs FROM gcl WHERE stid = ?"), {stid}).toString(),
-              QStringLiteral("1"));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT gs FROM gcl WHERE stid = ?"), {stid}).toString(), QStringLiteral("1"));
     EXPECT_EQ(lines.text(1, 1), QStringLiteral("1"));
     EXPECT_FALSE(sheet::undoedit(*s, 9, 3));
 }
