@@ -130,6 +130,11 @@ void CommandDispatcher::ontoolclick(const ToolClick& tool) {
     const auto r = m_routes.constFind(tool.name);
     // Unknown names and the tools that only open a sub-menu do nothing.
     if (r != m_routes.constEnd()) (*r)(tool);
+    // 撤消 is on exactly when the window now current has something to take
+    // back, whatever the command did to its rows or to which window is
+    // current.
+    if (project::ProjectSession* s = m_windows.current())
+        m_bars.setenabled(QStringLiteral("miEundo"), sheet::canundo(*s));
 }
 
 bool CommandDispatcher::family(const ToolClick& tool) {
@@ -274,8 +279,7 @@ void CommandDispatcher::buildroutes() {
     route({"miEundo"}, [this](const ToolClick&) {
         project::ProjectSession* s = m_windows.current();
         if (!s) return;
-        sheet::undoedit(*s, s->curgrid, 2);
-        m_bars.setenabled(QStringLiteral("miEundo"), sheet::undoedit(*s, s->curgrid, 3));
+        sheet::undoedit(*s, sheet::undogrid(*s), 2);
     });
     for (int n = 1; n <= 4; ++n) {
         const QByteArray name = "miEmove" + QByteArray::number(n);

@@ -132,9 +132,15 @@ void deletecommand(project::ProjectSession& s, const SheetCommandContext& ctx) {
         if (presspanel(s, false)) return;
         r = sheet::deleterows(s, 1, s.cursheet);
     } else if (s.window.uppertab == 0) {
-        // Only the side-table pages of the information tree hold rows.
-        if (!ctx.port || ctx.port->infonodeindex(s) < 9) return;
-        r = sheet::deleterows(s, 1, s.curgrid);
+        // Only the pages over a side table hold rows (earthwork, provisional
+        // sums, site-transport settings); the information sections and the
+        // text pages have none to delete, whatever their place in the tree.
+        // The text pages (the first three nodes) leave the last grid page's
+        // table in place: it is not the page on show.
+        if (!ctx.port || ctx.port->infonodeindex(s) <= 3) return;
+        if (s.auxpagequery.isEmpty() || s.auxtable.compare(QStringLiteral("gcxx"), Qt::CaseInsensitive) == 0)
+            return;
+        r = sheet::deleterows(s, 1, 0);
     } else {
         r = sheet::deleterows(s, 1, s.curgrid);
     }

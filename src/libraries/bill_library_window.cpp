@@ -43,11 +43,16 @@ const std::array<std::vector<Column>, 4> kLayouts{{
      {"机械费", 1500, Qt::AlignRight, false}},
 }};
 
+// A library the user may not write opens read-only: it is shown, and a
+// write into it is refused as a permission fault.
 std::unique_ptr<db::Database> openfile(const QString& path, db::OpenMode mode) {
     if (!QFileInfo(path).isFile()) return nullptr;
     try {
         auto db = std::make_unique<db::Database>();
-        db->open(path, mode);
+        if (mode == db::OpenMode::ReadWrite)
+            db->openWritableOrReadOnly(path);
+        else
+            db->open(path, mode);
         db->tables();  // a file that is no database fails here
         return db;
     } catch (const db::DbError&) {
@@ -235,6 +240,15 @@ void BillLibraryWindow::onlabelchanged(QStandardItem* item) {
         tx.commit();
     } catch (const db::DbError& e) {
         ui::tellfailure(e);
+        // The node keeps the name the library holds.
+        try {
+            const QVariant stored =
+                m_billdb->scalar(QStringLiteral("select mc from qdzj where ord=?"), {ord});
+            ++m_quiet;
+            if (stored.isValid()) item->setText(stored.toString());
+            --m_quiet;
+        } catch (const db::DbError&) {
+        }
     }
 }
 

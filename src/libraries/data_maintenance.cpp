@@ -136,7 +136,9 @@ bool CatalogueMaintenance::openlibraryconnection(const QString& path) {
     if (!QFileInfo(path).isFile()) return false;
     try {
         auto db = std::make_unique<db::Database>();
-        db->open(path, db::OpenMode::ReadWrite);
+        // A library the user may not write is shown; its edits are refused
+        // as a permission fault.
+        db->openWritableOrReadOnly(path);
         if (!db->hasTable(m_kind.treetable)) return false;
         m_db = std::move(db);
         return true;

@@ -24,7 +24,7 @@ std::unique_ptr<db::Database> openLibrary(const QString& path) {
     if (!QFileInfo(path).isFile()) return nullptr;
     try {
         auto db = std::make_unique<db::Database>();
-        db->open(path, db::OpenMode::ReadWrite);
+        db->openWritableOrReadOnly(path);  // a read-only library is read
         db->tables();  // a file that is no database fails here
         return db;
     } catch (const db::DbError&) {

@@ -425,15 +425,20 @@ void showpricingmode(ProjectSession& s, OpenResult& r) {
     ToolState ebd;
     ebd.tool = QStringLiteral("miEbd");
     ebd.band = QStringLiteral("barTable");
+    // The tool is shared by every window: a quota budget opened earlier hid
+    // it, and a bill project shows it again.
     switch (s.pricingmode) {
         case 1:
             ebd.caption = QStringLiteral("招   标");
+            ebd.visible = true;
             break;
         case 2:
             ebd.caption = QStringLiteral("投   标");
+            ebd.visible = true;
             break;
         case 3:
             ebd.caption = QStringLiteral("标   底");
+            ebd.visible = true;
             break;
         case 4:
             ebd.visible = false;

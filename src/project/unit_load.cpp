@@ -16,6 +16,7 @@
 #include "project/project_session.h"
 #include "project/window_hooks.h"
 #include "reports/report_services.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_services.h"
 
@@ -137,7 +138,8 @@ void loadunit(ProjectSession& s, const QString& programfolder) {
     s.currowid = currentrowid(s);
     step([&] { sheet::relinkquotas(s); });
 
-    switch (h.uppertab ? h.uppertab(s) : -1) {
+    const int tab = h.uppertab ? h.uppertab(s) : -1;
+    switch (tab) {
         case 0:
             loadgcxx(s);
             break;
@@ -158,6 +160,13 @@ void loadunit(ProjectSession& s, const QString& programfolder) {
         }
         default:
             break;
+    }
+    // The lower tabs show the row at the cursor of the sheet on show, not
+    // the last row a sheet of the unit was loaded with.
+    if (tab == 1 || tab == 2 || tab == 8) {
+        s.cursheet = tab == 1 ? 1 : tab == 2 ? 10 : 19;
+        call(h.settabsforrow, s);
+        step([&] { sheet::seletab(s); });
     }
 }
 

@@ -88,7 +88,8 @@ std::optional<QString> mainmaterialworkbook(const QString& programfolder, const 
     return canonical;
 }
 
-TreeDoubleClick treedoubleclick(project::ProjectSession& session, int tree, const QString& key) {
+TreeDoubleClick treedoubleclick(project::ProjectSession& session, int tree, const ClickedNode& clicked) {
+    const QString& key = clicked.key;
     TreeDoubleClick out;
     CursorBatch batch(session);
     if (tree == 4) {
@@ -100,12 +101,11 @@ TreeDoubleClick treedoubleclick(project::ProjectSession& session, int tree, cons
     } else if (tree == 7) {
         if (QStandardItem* node = session.projectlisttree->node(key)) out.selectkey = projectlistunits(session, node);
     } else if (tree == 1) {
-        libraries::LibraryTree* model = session.libraries.billchapters.get();
-        const QStandardItem* node = model ? model->node(key) : nullptr;
         grid::GridData* list = session.window.mstj(2);
-        if (!node || node->hasChildren() || !list || list->rowCount() < 2) return out;
+        if (clicked.haschildren || clicked.text.isEmpty() || !list || list->rowCount() < 2) return out;
         const QString code = list->text(1, 2);
-        if (list->text(1, 1) != QStringLiteral("清单") || code.isEmpty() || !node->text().contains(code)) return out;
+        if (list->text(1, 1) != QStringLiteral("清单") || code.isEmpty() || !clicked.text.contains(code))
+            return out;
         list->setCurrentCell(1, list->currentCol() < 0 ? 0 : list->currentCol());
         session.curgrid = 2;
         out.insertion = insertfromlibrary(session, 2);

@@ -29,8 +29,17 @@ struct TreeDoubleClick {
 // must stay inside 主材文件. nullopt otherwise.
 std::optional<QString> mainmaterialworkbook(const QString& programfolder, const QString& nodetext, int image);
 
-// The double-click on node `key` of tree `tree` (1, 4 or 7; other trees
-// nothing).
-TreeDoubleClick treedoubleclick(project::ProjectSession& session, int tree, const QString& key);
+// A node of a library tree as the double-click meets it: its key (the
+// bill items of tree 1 have none), its caption and whether it has children.
+struct ClickedNode {
+    QString key;
+    QString text;
+    bool haschildren = false;
+};
+
+// The double-click on `node` of tree `tree` (1, 4 or 7; other trees
+// nothing). Trees 4 and 7 find the node by its key; tree 1 takes the node
+// as clicked, since its bill items carry no key.
+TreeDoubleClick treedoubleclick(project::ProjectSession& session, int tree, const ClickedNode& node);
 
 }  // namespace gj::sheet

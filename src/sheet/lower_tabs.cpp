@@ -391,6 +391,19 @@ void seletab(project::ProjectSession& s) {
     showlowertabview(s);
 }
 
+bool showcursorrow(project::ProjectSession& s) {
+    const int tab = s.window.uppertab;
+    const int sheet = tab == 1 ? 1 : tab == 2 ? 10 : tab == 8 ? 19 : 0;
+    if (sheet == 0 || !s.window.mstj(sheet)) return false;
+    s.cursheet = sheet;
+    // A grid of another upper tab (the information page, the fee tables,
+    // the resource summary, the fee summary, the project summary) that a
+    // recalculation left current is not what 撤消, 粘贴 or 删除 act on here.
+    if (const int g = s.curgrid; g == 0 || g == 11 || g == 12 || g == 13 || g == 18) s.curgrid = sheet;
+    seletab(s);
+    return true;
+}
+
 void showlowertabview(project::ProjectSession& s) {
     if (s.lowertabs.refreshed) s.lowertabs.refreshed(s);
 }

@@ -21,6 +21,13 @@ namespace gj::sheet {
 // every time.
 void seletab(project::ProjectSession& session);
 
+// On a sheet tab (upper tab 1, 2 or 8): the sheet that tab shows becomes
+// `cursheet` and the lower tab pages show the row at its cursor as it now
+// stands (seletab). A command that worked on another sheet, or changed the
+// row's figures, leaves the pages on what the user sees. False on other
+// tabs, where nothing is done.
+bool showcursorrow(project::ProjectSession& session);
+
 // The code the library list locates: cut before its first "+", then before
 // its first "*".
 QString locatecode(const QString& code);

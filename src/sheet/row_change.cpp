@@ -449,7 +449,7 @@ GridEventResult rowcolchange(project::ProjectSession& session, int gridindex) {
     session.lastentryrow = 0;
     session.editoldtext = g->text(row, col);
     if (g->rowCount() <= 1) return out;
-    out.undoenabled = undoedit(session, gridindex, 3);
+    out.undoenabled = canundo(session);
     const CopyBuffer& copied = copybuffer();
     out.pasteenabled =
         !copied.empty() && (copied.sourcegrid == gridindex || gridindex == 1 || gridindex == 10);

@@ -301,8 +301,56 @@ QString deleterowquestion(const QString& name, const QString& kind) {
     return QStringLiteral("[是]删除[") + name + QStringLiteral("]") + kind + QStringLiteral("！删除的数据将不能还原!");
 }
 
+// The current row of an information page over a side table that holds the
+// user's rows (site-transport settings, provisional sums), with the rows
+// under it in the page's outline; asked first in mode 1.
+RowsDeleted deletepagerows(project::ProjectSession& s, int mode) {
+    RowsDeleted result;
+    grid::GridData* g = s.window.mstj(0);
+    if (!g || !s.projectdb || !s.projectdb->isOpen() || !s.curunit) return result;
+    db::Database& db = *s.projectdb;
+    const QString table = db.tableName(s.auxtable);
+    const bool provisional = table.compare(QLatin1String("zlje"), Qt::CaseInsensitive) == 0;
+    const bool transport = table.compare(QStringLiteral("tbl工程运距设置"), Qt::CaseInsensitive) == 0;
+    if (table.isEmpty() || (!provisional && !transport)) return result;
+    const int first = g->currentRow();
+    if (first < g->fixedRows() || first >= g->rowCount() || g->colCount() < 1) return result;
+    const int last = g->isNode(first) ? std::max(first, g->subtreeEnd(first)) : first;
+    if (mode == 1 && ui::ask(kDeleteFeeRowQuestion, ui::Style::Question) != ui::Answer::Yes) return result;
+    // The page carries each row's key in its last column: stid, or for the
+    // provisional sums the rowid among the current unit's rows.
+    const QString remove =
+        provisional ? QStringLiteral("DELETE FROM %1 WHERE glid = ? AND rowid = ?").arg(db.quotedTable(table))
+                    : QStringLiteral("DELETE FROM %1 WHERE stid = ?").arg(db.quotedTable(table));
+    QList<int> gone;
+    try {
+        db::Transaction tx(db);
+        for (int r = last; r >= first; --r) {
+            bool ok = false;
+            const qint64 key = g->text(r, g->colCount() - 1).trimmed().toLongLong(&ok);
+            if (!ok) continue;
+            const int n = provisional ? db.execute(remove, {*s.curunit, key}) : db.execute(remove, {key});
+            result.rows += n;
+            gone << r;
+        }
+        tx.commit();
+    } catch (const db::DbError& e) {
+        ui::tellfailure(e, QStringLiteral("删除行未能完成，数据未作修改："));
+        result.ok = false;
+        result.rows = 0;
+        return result;
+    }
+    for (int r : gone) g->removeRows(r, 1);  // from the bottom up
+    if (g->rowCount() > g->fixedRows())
+        g->setCurrentCell(std::clamp(first - 1, g->fixedRows(), g->rowCount() - 1),
+                          std::max(g->currentCol(), 1));
+    return result;
+}
+
 RowsDeleted deleterows(project::ProjectSession& s, int mode, int grid) {
     if (issheet(grid)) return deletesheetrows(s, mode, grid);
+    if (grid == 0 && s.auxtable.compare(QStringLiteral("tbl土方计算"), Qt::CaseInsensitive) != 0)
+        return deletepagerows(s, mode);
     const std::optional<QString> table = feetableof(s, grid);
     if (!table) return {};
     if (grid != 0 && mode == 1 && ui::ask(kDeleteFeeRowQuestion, ui::Style::Question) != ui::Answer::Yes) return {};

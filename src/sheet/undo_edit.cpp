@@ -1,6 +1,7 @@
 #include "sheet/undo_edit.h"
 
 #include <QList>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -140,9 +141,11 @@ bool undoreplace(project::ProjectSession& s, QList<UndoEntry>& ring, const UndoE
 }
 
 bool undo(project::ProjectSession& s, int grid, QList<UndoEntry>& ring) {
+    // Another window's entries that come up first are thrown away: they
+    // cannot be taken back here.
+    while (!ring.isEmpty() && (ring.last().window != &s || ring.last().grid != grid)) ring.removeLast();
     if (ring.isEmpty()) return false;
     const UndoEntry e = ring.takeLast();
-    if (e.window != &s || e.grid != grid) return false;
     if (e.rows) return undoreplace(s, ring, e);
     grid::GridData* g = s.window.mstj(grid);
     if (!g || !s.projectdb || !s.projectdb->isOpen()) return false;
@@ -216,10 +219,24 @@ bool undoedit(project::ProjectSession& session, int grid, int action, int row, i
         case 2:
             return undo(session, grid, ring);
         case 3:
-            return !ring.isEmpty();
+            return std::any_of(ring.cbegin(), ring.cend(),
+                               [&](const UndoEntry& e) { return e.window == &session && e.grid == grid; });
         default:
             return false;
     }
+}
+
+int undogrid(const project::ProjectSession& session) {
+    return ringof(session.curgrid) >= 0 ? session.curgrid : session.cursheet;
+}
+
+bool canundo(const project::ProjectSession& session) {
+    const int grid = undogrid(session);
+    const int k = ringof(grid);
+    if (k < 0) return false;
+    const QList<UndoEntry>& ring = rings().rings[size_t(k)];
+    return std::any_of(ring.cbegin(), ring.cend(),
+                       [&](const UndoEntry& e) { return e.window == &session && e.grid == grid; });
 }
 
 void recordalongside(const project::ProjectSession& session, int grid, int row,

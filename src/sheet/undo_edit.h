@@ -26,19 +26,29 @@ struct SheetSnapshot;
 //    they are -1); its text before the edit is session.editoldtext. Nothing
 //    is recorded while an undo is restoring a cell.
 //  1 forgets this window's entries of the grid's ring.
-//  2 undoes the newest entry of the grid's ring: the entry is taken off the
-//    ring whatever follows. An entry of another window or grid changes
-//    nothing; a row no longer shown is told ("kUndoRowGone"); otherwise
+//  2 undoes the newest entry of this window in the grid's ring: the entry
+//    is taken off the ring whatever follows. Newer entries of other windows
+//    are thrown away on the way; a row no longer shown is told
+//    ("kUndoRowGone"); otherwise
 //    "是否把[current]还原为[old]?" is asked, and Yes restores the cell:
 //    on sheets 1 and 10 through applycelledit (the quantity formula and the
 //    quantity as setrowquantity stores a typed one; other columns above 6
 //    reprice the row and roll up from it), on grids 6, 9, 11 and 13 as an
 //    edit of that cell (stored by saveauxcell, then the grid's own after-
 //    edit). The restore records no entry.
-//  3 answers whether the grid's ring has an entry (the undo tool's state).
+//  3 answers whether the grid's ring has an entry of this window (the undo
+//    tool's state).
 // Returns true for action 3 with an entry, and for action 2 when a cell
 // was restored; false otherwise.
 bool undoedit(project::ProjectSession& session, int grid, int action, int row = -1, int col = -1);
+
+// The grid the undo tool works on: the current grid when it keeps edits,
+// else the current item sheet (after a pick in the library list, the
+// sheet the item went into).
+int undogrid(const project::ProjectSession& session);
+// The undo tool's state: whether that grid's ring holds an edit of this
+// window, that is whether 撤消 has something to take back.
+bool canundo(const project::ProjectSession& session);
 
 // A command replaced the rows of sheet `grid` (1, 10 or 19) of the window's
 // current unit; `rows` holds them as they were. The command becomes the

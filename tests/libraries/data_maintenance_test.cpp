@@ -2,10 +2,12 @@
 // listings per kind, search, cell write-back, catalogue nodes and list rows.
 #include "libraries/data_maintenance.h"
 #include "platform/db/recordset.h"
+#include "support/file_modes.h"
 #include "support/test_support.h"
 #include "library_fixtures.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace gj;
 using namespace gj::libraries;
@@ -353,4 +355,38 @@ TEST(DataMaintenance, RowDeletionAsksAndTakesTheRowOfItsCategory) {
     test::prompts().clear();
     m.deleterow();
     EXPECT_TRUE(test::prompts().texts().isEmpty());
+}
+
+// A material library the user may not write is shown; an edit of a price is
+// refused as a permission fault, the cell shows the price again and the
+// file is as it was.
+TEST(DataMaintenance, ALibraryTheUserMayNotWriteIsShownAndAnEditIsToldAsAPermissionFault) {
+    const QString path = library(QStringLiteral("主材文件/只读钢材.bwclk"), kMaterials);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+        const test::HeldToFileModes held;
+        CatalogueMaintenance m(2);
+        m.loaddek(path);
+        EXPECT_FALSE(m.tree().outline().isEmpty()) << "the library is not shown";
+        m.nodeclick(QStringLiteral("i4"));
+        grid::GridData& g = m.grid();
+        const int price = col(g, QStringLiteral("市场价"));
+        ASSERT_GE(price, 0);
+        ASSERT_GT(g.rowCount(), 1);
+        const QString was = g.text(1, price);
+        test::prompts().clear();
+        g.editCell(1, price, QStringLiteral("9999"));
+        EXPECT_TRUE(test::prompts().texts().join('\n').contains(QStringLiteral("没有权限")))
+            << test::prompts().texts().join('\n').toStdString();
+        EXPECT_EQ(g.text(1, price), was);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }

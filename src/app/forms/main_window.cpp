@@ -50,6 +50,7 @@
 #include "reports/report_records.h"
 #include "libraries/forms/frmdek.h"
 #include "libraries/forms/maintenance_windows.h"
+#include "libraries/fee_dialogs.h"
 #include "libraries/forms/fee_dialogs.h"
 #include "libraries/forms/handbook_windows.h"
 #include "platform/common/clock.h"
@@ -65,6 +66,8 @@
 #include "project/project_save.h"
 #include "project/window_slots.h"
 #include "sheet/command_hooks.h"
+#include "sheet/lower_tabs.h"
+#include "sheet/undo_edit.h"
 #include "tools/forms/frmjdgl.h"
 #include "tools/forms/frmsjf.h"
 #include "tools/forms/frmvs.h"
@@ -88,7 +91,22 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     // A project window brought to the front (a click on it, the 窗口 menu)
     // shows its own tools, whatever the window before it showed.
     connect(m_area, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
-        if (auto* w = sub ? qobject_cast<app::Fortb*>(sub->widget()) : nullptr) w->restoretools();
+        auto* w = sub ? qobject_cast<app::Fortb*>(sub->widget()) : nullptr;
+        if (!w) return;
+        w->restoretools();
+        // The edits 撤消 takes back are the window's own.
+        BarModel& bars = mainbars();
+        bars.setenabled(QStringLiteral("miEundo"), sheet::canundo(w->session()));
+        // The pricing-mode tool is the window's: hidden over a quota budget,
+        // shown with its mode over a bill project.
+        const int mode = w->session().pricingmode;
+        const QString band = QStringLiteral("barTable"), tool = QStringLiteral("miEbd");
+        if (mode == 4) {
+            bars.setinband(band, tool, ToolProperty::Visible, false);
+        } else if (const QString caption = libraries::pricingmodecaption(mode); !caption.isEmpty()) {
+            bars.setinband(band, tool, ToolProperty::Caption, caption);
+            bars.setinband(band, tool, ToolProperty::Visible, true);
+        }
     });
 
     // The bars start from their layout whatever an earlier window left.
@@ -97,7 +115,21 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
     m_bars = new MainBars(this, model);
     m_dispatcher =
         std::make_unique<CommandDispatcher>(state, windowslots(), model, programFolder, this, m_shell.get());
-    m_bars->setClickHandler([this](const ToolClick& t) { m_dispatcher->ontoolclick(t); });
+    m_bars->setClickHandler([this](const ToolClick& t) {
+        m_dispatcher->ontoolclick(t);
+        // The lower tabs show the row under the cursor of the sheet on show,
+        // as the command left it (its figures, the sheet it worked on).
+        if (project::ProjectSession* s = windowslots().current())
+            if (app::Fortb* w = app::Fortb::windowof(s); w && s->projectdb && s->projectdb->isOpen()) {
+                const int tab = s->window.uppertab;
+                if (tab == 1 || tab == 2 || tab == 8) {
+                    s->cursheet = tab == 1 ? 1 : tab == 2 ? 10 : 19;
+                    w->settabsforrow();
+                    sheet::showcursorrow(*s);
+                    mainbars().setenabled(QStringLiteral("miEundo"), sheet::canundo(*s));
+                }
+            }
+    });
     m_bars->setComboHandler([this](const QString& combo) { m_dispatcher->oncombochange(combo); });
 
     // The bill rule library window and the data-maintenance windows.

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 
 #include "app/forms/desktop_look.h"
+#include "calc/fee_files.h"
+#include "calc/forms/fee_file_view.h"
 #include "app/forms/main_window.h"
 #include "app/app_state.h"
 #include "app/open_project.h"
@@ -109,6 +111,10 @@ void installprojectwindowglue(MainWindow& main) {
             controls[QStringLiteral("ImageCombo1(0)")].items = result.subitemfeefiles;
         if (!result.butbl.isEmpty()) controls[QStringLiteral("butbl")].items = result.butbl;
         applycontrolstates(*window, controls);
+        // The fee-file lists were read while the project opened, before
+        // its window was there to show them.
+        if (session.projectdb && session.projectdb->isOpen() && session.curunit)
+            calc::showfeefilelists(window, calc::feefilelists(*session.projectdb, *session.curunit));
         const std::pair<int, const std::unique_ptr<libraries::LibraryTree>*> trees[] = {
             {0, &result.pagetree}, {5, &result.resourcetree}, {6, &result.reporttree}};
         const QStandardItem* selected[] = {result.pageselected, result.resourceselected,

@@ -83,7 +83,11 @@ Frmgcl::Frmgcl(QWidget* parent) : QDialog(parent) {
         listrows();
     });
     connect(m_rows, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        if (column == 1) spreadtick(item);
+        if (column != 1) return;
+        spreadtick(item);
+        // A tick is a choice: 导入 takes the ticked rows.
+        if (m_tag == QLatin1String("1") && !m_spreading && item && item->checkState(1) == Qt::Checked)
+            m_cmd[0]->setEnabled(true);
     });
     connect(m_rows, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_tag == QLatin1String("1")) m_cmd[0]->setEnabled(item != nullptr);

@@ -225,6 +225,9 @@ void loadgcxx(ProjectWindow& w) {
     const PagePlan plan = planpage(*s.projectdb, p, node->text(0), s.curunit);
     QToolBar* bar = w.abar1(4);
     if (plan.kind == PageKind::Text) {
+        // A text page holds no rows to insert or delete.
+        w.applytools({{QStringLiteral("miEinsert"), {}, {}, false, {}},
+                      {QStringLiteral("miEDelete"), {}, {}, false, {}}});
         stack->setCurrentWidget(box);
         const auto page = readpage(*s.projectdb, node->text(0), s.curunit);
         auto* edit = bar ? bar->findChild<QAction*>(QStringLiteral("butset")) : nullptr;

@@ -311,7 +311,9 @@ static void wirelibrarytrees(project::ProjectWindow& w) {
         if (!tree) continue;
         QObject::connect(tree, &QTreeWidget::itemDoubleClicked, &w, [pw, n](QTreeWidgetItem* item, int) {
             if (!pw || !item) return;
-            const TreeDoubleClick r = treedoubleclick(pw->session(), n, item->data(0, Qt::UserRole).toString());
+            const TreeDoubleClick r = treedoubleclick(
+                pw->session(), n,
+                {item->data(0, Qt::UserRole).toString(), item->text(0), item->childCount() > 0});
             if (r.workbook) QDesktopServices::openUrl(QUrl::fromLocalFile(*r.workbook));
             if (r.insertion.refreshtabs) pw->settabsforrow();
             if (r.selectkey.isEmpty()) return;

@@ -12,6 +12,8 @@
 #include "app/forms/library_windows.h"
 #include "demo_estimate.h"
 #include "libraries/forms/frmdek.h"
+#include "libraries/forms/frmqdk.h"
+#include "libraries/forms/maintenance_windows.h"
 #include "support/file_modes.h"
 
 using namespace gj;
@@ -110,6 +112,48 @@ TEST_F(FileAccessRoad, AQuotaLibraryTheUserMayNotWriteIsReadAndAWriteIsToldAsAPe
     EXPECT_EQ(sheet1().text(rowof(ids[1]), 4), QStringLiteral("挖一般土方"));
     EXPECT_EQ(sheet1().text(rowof(ids[2]), 4), QStringLiteral("人工挖一般土方 一、二类土"));
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(bytesof(it.key()), it.value()) << it.key().toStdString();
+}
+
+// 清单库维护 over a bill library the user may not write: the window shows
+// the library's chapters; 增加清单, a write, is refused as a permission
+// fault, no row is added and the library file is as it was.
+TEST_F(FileAccessRoad, ABillLibraryTheUserMayNotWriteIsShownAndAWriteIsToldAsAPermissionFault) {
+    readonlylibraries();
+    QHash<QString, QByteArray> before;
+    for (const QFileInfo& f : QDir(libraries()).entryInfoList({QStringLiteral("*.qdk")}, QDir::Files))
+        before.insert(f.absoluteFilePath(), bytesof(f.absoluteFilePath()));
+    ASSERT_FALSE(before.isEmpty());
+    const test::HeldToFileModes held;
+    startwithnewproject(QStringLiteral("只读清单库"));
+    if (HasFatalFailure()) return;
+    test::prompts().clear();
+    click(QStringLiteral("midqdk"));
+    libraries::Frmqdk* qdk = libraries::billlibrarywindow();
+    ASSERT_TRUE(qdk);
+    QAbstractItemModel* chapters = qdk->tree1()->model();
+    ASSERT_TRUE(chapters);
+    EXPECT_GT(chapters->rowCount(), 0) << "the library's chapters are not shown";
+    ASSERT_GT(chapters->rowCount(), 0);
+    // A chapter clicked lists its bills; 增加清单 is refused.
+    QModelIndex chapter = chapters->index(0, 0);
+    while (chapters->rowCount(chapter) > 0 && chapters->rowCount(chapters->index(0, 0, chapter)) > 0)
+        chapter = chapters->index(0, 0, chapter);
+    qdk->tree1()->scrollTo(chapter);
+    QTest::mouseClick(qdk->tree1()->viewport(), Qt::LeftButton, {},
+                      qdk->tree1()->visualRect(chapter).center());
+    settle();
+    const int rows = qdk->engine().msjg(0).rowCount();
+    QAction* add = qdk->tool(QStringLiteral("butcr"));
+    ASSERT_TRUE(add && add->isEnabled());
+    add->trigger();
+    settle();
+    const QString told = test::prompts().texts().join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("没有权限"))) << told.toStdString();
+    EXPECT_EQ(qdk->engine().msjg(0).rowCount(), rows);
+    qdk->close();
+    settle();
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(bytesof(it.key()), it.value()) << it.key().toStdString();
 }

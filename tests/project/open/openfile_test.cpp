@@ -273,7 +273,7 @@ TEST_F(OpenFixture, SettingsRowsReachTheSessionAndTheControls) {
     EXPECT_FALSE(c.value("Label2(10)").visible.has_value());
     EXPECT_FALSE(c.value("Combo1(0)").visible.has_value());
     // Main window tools: 投标 and the offshore conversion.
-    ToolState ebd{QStringLiteral("miEbd"), QStringLiteral("barTable"), std::nullopt, std::nullopt,
+    ToolState ebd{QStringLiteral("miEbd"), QStringLiteral("barTable"), true, std::nullopt,
                   QStringLiteral("投   标")};
     EXPECT_TRUE(r.tools.contains(ebd));
     EXPECT_TRUE(r.tools.contains(ToolState{QStringLiteral("miEhs2"), {}, true, std::nullopt, std::nullopt}));
@@ -310,6 +310,7 @@ TEST_F(OpenFixture, PricingModeDecidesTheBarCaptionOrTheQuotaBrowser) {
             ASSERT_EQ(ebd.size(), 1);
             EXPECT_EQ(ebd[0].caption, c.caption);
             EXPECT_EQ(ebd[0].band, QStringLiteral("barTable"));
+            EXPECT_EQ(ebd[0].visible, true);  // shown again after a quota budget hid it
         } else if (quota) {
             ASSERT_EQ(ebd.size(), 1);
             EXPECT_EQ(ebd[0].visible, false);

@@ -2,6 +2,7 @@
 // rates, the terrain coefficients and the earthwork rows of the demo
 // template.
 #include "detail_edits_fixture.h"
+#include "sheet/row_delete.h"
 
 namespace gj::test {
 namespace {
@@ -133,6 +134,36 @@ TEST_F(InfoPageEdit, TickingTheBillOfTheGuideTicksItsWorkContents) {
     EXPECT_EQ(guide.check(2, 0), grid::CheckState::Ticked);
     EXPECT_NE(guide.check(3, 0), grid::CheckState::Ticked);
     EXPECT_EQ(guide.check(4, 0), grid::CheckState::Ticked);
+}
+
+// 删除 on the 暂列金额 page: asked first; 是 takes the current row of the
+// current unit, and only it (another unit's sum stands at the same rowid
+// place in its own page).
+TEST_F(InfoPageEdit, TheDeleteCommandTakesTheCurrentProvisionalSumOfTheUnit) {
+    const qint64 unit = *s->curunit;
+    d().execute(QStringLiteral("DELETE FROM zlje"));
+    d().execute(
+        QStringLiteral(
+            "INSERT INTO zlje (glid, syid, id, mc, je) VALUES (?, '1', 1, '甲', 10), (?, '1', 2, '乙', 20), "
+            "(?, '1', 1, '丙', 30)"),
+        {unit, unit, unit + 1000});
+    showpage(QStringLiteral("暂列金额"));
+    grid::GridData& g0 = g(0);
+    ASSERT_EQ(g0.rowCount() - g0.fixedRows(), 2);
+    g0.setCurrentCell(g0.fixedRows() + 1, 1);
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::No);
+    EXPECT_EQ(sheet::deleterows(*s, 1, 0).rows, 0);
+    EXPECT_EQ(test::prompts().texts(), QStringList{sheet::kDeleteFeeRowQuestion});
+    test::prompts().answer(ui::Answer::Yes);
+    EXPECT_EQ(sheet::deleterows(*s, 1, 0).rows, 1);
+    EXPECT_EQ(g0.rowCount() - g0.fixedRows(), 1);
+    EXPECT_EQ(g0.text(g0.fixedRows(), 0), QStringLiteral("甲"));
+    QStringList left;
+    for (db::Recordset rs = d().query(QStringLiteral("SELECT mc FROM zlje ORDER BY mc")); !rs.eof();
+         rs.moveNext())
+        left << rs.text(QStringLiteral("mc"));
+    EXPECT_EQ(left, (QStringList{"丙", "甲"}));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(LibraryTrees, AProjectListUnitBecomesHeadingRowsWithItsSubUnits) {
     const QString key = unit->data(libraries::KeyRole).toString();
     at(kDivision);
     const int before = d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3")).toInt();
-    const sheet::TreeDoubleClick r = sheet::treedoubleclick(*s, 7, key);
+    const sheet::TreeDoubleClick r = sheet::treedoubleclick(*s, 7, {key, QString(), false});
     EXPECT_EQ(r.selectkey, key);
     const int children = unit->rowCount();
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = 3")).toInt(), before + 1 + children);
@@ -55,7 +55,7 @@ TEST_F(LibraryTrees, AProjectListUnitBecomesHeadingRowsWithItsSubUnits) {
 
     // Again on the row that bears the unit's name: only the sub-units.
     at(made.toLongLong());
-    const sheet::TreeDoubleClick again = sheet::treedoubleclick(*s, 7, key);
+    const sheet::TreeDoubleClick again = sheet::treedoubleclick(*s, 7, {key, QString(), false});
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE dwxs = ?"), {made}).toInt(), 2 * children);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE mc = ? AND glid = 3"), {unit->text()}).toInt(), 1);
     EXPECT_NE(again.selectkey, key);
@@ -83,13 +83,16 @@ TEST_F(LibraryTrees, ABillLeafEntersTheBillTheListShows) {
     s->browserkind = 1;
     if (!s->libraries.billchapters) s->libraries.billchapters = std::make_unique<libraries::LibraryTree>();
     s->libraries.billchapters->empty();
-    QStandardItem* chapter = s->libraries.billchapters->addNode(nullptr, QStringLiteral("c1"), QStringLiteral("土方"), 1, 1);
-    s->libraries.billchapters->addNode(chapter, QStringLiteral("b1"), QStringLiteral("[010101003]挖沟槽土方"), 3, 3);
     ASSERT_TRUE(libraries::showbillguide(*s, QStringLiteral("010101003"), g(2)));
     at(kQuota100);
-    // A chapter node does nothing.
-    EXPECT_FALSE(sheet::treedoubleclick(*s, 1, QStringLiteral("c1")).insertion.inserted);
-    EXPECT_TRUE(sheet::treedoubleclick(*s, 1, QStringLiteral("b1")).insertion.inserted);
+    // A chapter node does nothing, nor a bill other than the one listed;
+    // the bill items carry no key, as the library's tree builds them.
+    EXPECT_FALSE(sheet::treedoubleclick(*s, 1, {QStringLiteral("i01"), QStringLiteral("土方"), true})
+                     .insertion.inserted);
+    EXPECT_FALSE(sheet::treedoubleclick(*s, 1, {QString(), QStringLiteral("[010101004] 挖基坑土方"), false})
+                     .insertion.inserted);
+    EXPECT_TRUE(sheet::treedoubleclick(*s, 1, {QString(), QStringLiteral("[010101003] 挖沟槽土方"), false})
+                    .insertion.inserted);
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM tjb WHERE debh = '010101003'")).toInt(), 1);
     EXPECT_EQ(s->curgrid, 2);
 }

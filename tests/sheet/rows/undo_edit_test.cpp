@@ -125,6 +125,27 @@ TEST_F(UndoEdit, AnotherWindowsEntryIsDroppedAndAClosedWindowLeavesNone) {
     EXPECT_FALSE(sheet::undoedit(next, 1, 3));
 }
 
+// The tool's state speaks of the window's own edits: another window's edit
+// leaves it off; with the library list current the sheet's edits count.
+TEST_F(UndoEdit, TheToolIsOnOnlyForTheWindowsOwnEdits) {
+    type(kQ1, 4, QStringLiteral("a"));
+    s->curgrid = 1;
+    s->cursheet = 1;
+    EXPECT_TRUE(sheet::canundo(*s));
+    {
+        project::ProjectSession other(1);
+        other.curgrid = 1;
+        other.cursheet = 1;
+        EXPECT_FALSE(sheet::canundo(other));
+        EXPECT_FALSE(sheet::undoedit(other, 1, 3));
+    }
+    s->curgrid = 2;  // a pick in the library list
+    EXPECT_EQ(sheet::undogrid(*s), 1);
+    EXPECT_TRUE(sheet::canundo(*s));
+    s->curgrid = 13;
+    EXPECT_FALSE(sheet::canundo(*s));
+}
+
 TEST_F(UndoEdit, GridsWithoutRingRecordNothing) {
     for (int grid : {19, 12, 0}) {
         g(grid).setColCount(3);
