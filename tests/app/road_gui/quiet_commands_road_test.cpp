@@ -106,17 +106,23 @@ TEST_F(QuietCommandsRoad, TheSummaryShowsTheMainMaterialFlagAsATickBox) {
         EXPECT_EQ(at.data(Qt::DisplayRole).toString(), QString()) << "row " << r;
         EXPECT_TRUE(at.data(Qt::CheckStateRole).isValid()) << "row " << r << " shows no tick box";
     }
-    // The demo library's resources are all main materials (their class of
-    // three main materials is set): each shows a ticked box.
-    ASSERT_GT(g.rowCount(), g.fixedRows() + 1);
-    const int row = g.fixedRows(), other = row + 1;
-    const QString code = g.text(row, 1), othercode = g.text(other, 1);
+    // The demo library's materials carry a class of three main materials
+    // and are main materials: their boxes are ticked; labour and machines
+    // carry none, and theirs are not.
     const auto flag = [&](db::Database& file, const QString& cjid) {
         return file.scalar(QStringLiteral("SELECT zc FROM cjb WHERE cjid = ?"), {cjid}).toInt();
     };
-    ASSERT_NE(flag(*session()->projectdb, code), 0);
-    ASSERT_NE(flag(*session()->projectdb, othercode), 0);
-    EXPECT_EQ(view->model()->index(row, 13).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QList<int> flagged;
+    for (int r = g.fixedRows(); r < g.rowCount(); ++r) {
+        const bool main = flag(*session()->projectdb, g.text(r, 1)) != 0;
+        if (main) flagged << r;
+        EXPECT_EQ(view->model()->index(r, 13).data(Qt::CheckStateRole).toInt(),
+                  int(main ? Qt::Checked : Qt::Unchecked))
+            << "row " << r;
+    }
+    ASSERT_GE(flagged.size(), 2);
+    const int row = flagged[0], other = flagged[1];
+    const QString code = g.text(row, 1), othercode = g.text(other, 1);
     // A click on the box clears the flag.
     {
         const QModelIndex at = view->cellIndex(row, 13);
@@ -130,7 +136,7 @@ TEST_F(QuietCommandsRoad, TheSummaryShowsTheMainMaterialFlagAsATickBox) {
         settle();
     }
     EXPECT_EQ(view->model()->index(row, 13).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    // The cursor moved into the next row's 主材 cell changes nothing there.
+    // The cursor moved into another main material's 主材 cell changes nothing there.
     selectat(12, other, 13);
     selectat(12, other, 2);
     std::unique_ptr<db::Database> file = savedfile();

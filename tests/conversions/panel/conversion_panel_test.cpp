@@ -196,18 +196,20 @@ TEST_F(ConversionPanel, ContentsSetCoefficientsAmountsAndOnlyChosenAdditions) {
 }
 
 TEST_F(ConversionPanel, ToggleAConditionMultipliesTheBoxesAndFillsTheContents) {
+    // The library's condition 26, 弧形砖墙: labour × 1.10 and 0.276 more
+    // of 020401.
     grid::GridData& c = g(7);
     sheet::conditionsgridlayout(c);
     c.setRowCount(3);
-    c.setText(1, 1, QStringLiteral("1"));
-    c.setText(1, 2, QStringLiteral("人工挖湿土"));
+    c.setText(1, 1, QStringLiteral("26"));
+    c.setText(1, 2, QStringLiteral("弧形砖墙"));
     v().texhs[3] = QStringLiteral("0");
     c.setCurrentCell(1, 2);
     conversions::showconversions(*s);
     EXPECT_EQ(c.check(1, 0), grid::CheckState::Ticked);
-    EXPECT_EQ(v().texhs[2], QStringLiteral("1.18"));
+    EXPECT_EQ(v().texhs[2], QStringLiteral("1.1"));
     EXPECT_EQ(v().texhs[3], QStringLiteral("1"));  // a 0 box becomes 1
-    EXPECT_EQ(v().contents, (QStringList{"系数:000101\\*1.18", "系数:000102\\*1.18"}));
+    EXPECT_EQ(v().contents, (QStringList{"数量:020401\\+0.276"}));
     EXPECT_TRUE(v().frames[4]);
     // A move to the rule without a click in column 2 leaves the boxes.
     v().texhs[2] = QStringLiteral("1.5");
@@ -216,7 +218,7 @@ TEST_F(ConversionPanel, ToggleAConditionMultipliesTheBoxesAndFillsTheContents) {
     EXPECT_EQ(v().texhs[2], QStringLiteral("1.5"));
     // Apply writes the ticks as record 3; the second click divides.
     v().frames[3] = true;
-    v().texhs[2] = QStringLiteral("1.18");
+    v().texhs[2] = QStringLiteral("1.1");
     ASSERT_TRUE(conversions::applyconversionpanel(*s));
     EXPECT_EQ(conversions::conversionrecord(d(), kQuota, 3), QStringLiteral("1\\0\\"));
     c.setCurrentCell(1, 2);
