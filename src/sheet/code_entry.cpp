@@ -505,7 +505,9 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
         if (!billunit.isEmpty())
             v.append({QStringLiteral("jsgs"), f != 1 ? QStringLiteral("(") + q + QStringLiteral("*1)/") + num::plainText(f)
                                                       : q + QStringLiteral("*1")});
-        v.append({QStringLiteral("gcl"), billqty / f});
+        // What the expression gives on every other road: five places.
+        v.append(
+            {QStringLiteral("gcl"), billunit.isEmpty() ? billqty / f : num::roundHalfEven(billqty / f, 5)});
     }
     v.append({QStringLiteral("deh"), deb.v("deh")});
     v.append({QStringLiteral("debh"), deb.v("deh")});

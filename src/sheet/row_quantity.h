@@ -22,6 +22,19 @@ namespace gj::sheet {
 // point (0.25, 12.5, 3).
 QString quantitytext(double value);
 
+// The quantity a quantity text of an item sheet stands for: evaluated as
+// the sheets evaluate (labels, lookups, named values) to five decimals.
+// Every road that gives a row its quantity from a text uses it. nullopt
+// when the text cannot be worked out: empty, a syntax error, a division by
+// zero; a name the evaluator does not know counts 0 (the roll-up's rule
+// quantities are worked out there).
+std::optional<double> sheetquantity(project::ProjectSession& session, const QString& text);
+
+// True for a typed quantity text that must be refused rather than stored
+// as 0: one that is not empty, is no formula item ("{…}") and cannot be
+// worked out.
+bool unworkablequantity(project::ProjectSession& session, const QString& text);
+
 // The unit-factor wrapper of a formula: "(" X ")/" f where the opening
 // bracket closes just before "/f". unwrapquantity gives X when the text is
 // exactly that for this factor, else nullopt; wrapquantity adds the wrapper
@@ -61,8 +74,10 @@ void carryquantity(project::ProjectSession& session, grid::GridData& sheetgrid, 
 // row id in step with its expression: a row without lines gets line 1, a row
 // with one line has it rewritten, a row with more keeps them and nothing is
 // given back. The line holds the text without the row's unit-factor
-// wrapper; the result is its value (0 when it cannot be evaluated).
-std::optional<double> storequantityline(project::ProjectSession& session, qint64 id, const QString& text);
+// wrapper; the result is its value: `value` when given, else the line's
+// formula worked out (sheetquantity, 0 when it cannot be).
+std::optional<double> storequantityline(project::ProjectSession& session, qint64 id, const QString& text,
+                                        std::optional<double> value = std::nullopt);
 
 // jsgcl: the quantity of the current row of the current sheet from the
 // quantity lines shown in `linegrid` (mstj(9), values in column 2).
