@@ -195,8 +195,10 @@ QString showresourcetotals(project::ProjectSession& session) {
 
 void fillquantitylines(project::ProjectSession& session, grid::GridData& g, qint64 id) {
     if (!session.projectdb) return;
-    // Eight fields, the line's key last, where the cell storage reads it.
+    // Eight fields, the line's key last, where the cell storage reads it;
+    // the first (the drawing number) is typed into like the others.
     g.setColCount(8);
+    g.setFixedCols(0);
     if (g.fixedRows() < 2) {
         g.setRowCount(qMax(g.rowCount(), 2));
         g.setFixedRows(2);

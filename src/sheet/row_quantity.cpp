@@ -1,5 +1,6 @@
 #include "sheet/row_quantity.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <deque>
 #include <set>
@@ -87,14 +88,50 @@ void setcell(grid::GridData& g, int row, int col, const QString& text) {
 
 QString quantitytext(double value) { return num::plainText(value); }
 
+double sheetround(double value) {
+    // Four decimals, a tie away from zero: what a ratio kept to six decimals
+    // of the bill gives back as its quantity without the ratio's noise.
+    return num::numberOf(num::format(value, QStringLiteral("0.0000"))).value_or(value);
+}
+
+namespace {
+
+// The decimals a number text is written with.
+int decimalsof(const QString& number) {
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(number.size() - point - 1);
+}
+
+// A plain number, or a plain number over a unit factor ("(302.5)/100", as
+// a typed quantity or the sum of the lines is written for a unit of 100):
+// its value to every place it has. nullopt for any other text.
+std::optional<double> plainquantity(const QString& text) {
+    double v = 0;
+    if (num::isNumeric(text, &v)) return v;
+    static const QRegularExpression share(
+        QStringLiteral("^\\(\\s*([+-]?[0-9]*\\.?[0-9]+)\\s*\\)\\s*/\\s*(1(0+))$"));
+    const QRegularExpressionMatch m = share.match(text);
+    if (!m.hasMatch() || !num::isNumeric(m.captured(1), &v) || m.captured(3).size() > 9) return std::nullopt;
+    const int k = int(m.captured(3).size());
+    return num::roundHalfEven(v / std::pow(10.0, k), std::min(15, decimalsof(m.captured(1)) + k));
+}
+
+}  // namespace
+
 std::optional<double> sheetquantity(project::ProjectSession& session, const QString& text) {
     if (text.trimmed().isEmpty()) return std::nullopt;
-    // The item sheets' evaluation: labels, lookups, named values, five
-    // decimals whichever grid the call came from.
-    const QString value = session.fees.jsbl(text, session.formulacontext(1));
+    // A quantity given as a number keeps its places.
+    if (const std::optional<double> plain = plainquantity(text.trimmed())) return plain;
+    // Arithmetic (labels left out) is worked out at full precision and
+    // rounded once.
+    const QString plain = text.contains(QLatin1Char('[')) ? calc::FeeFormulaEvaluator::fmtgs(text) : text;
     double v = 0;
+    if (num::isNumeric(calc::evalexpr(plain), &v)) return v;
+    // Named values, lookups and functions: the sheets' evaluator, to the
+    // same places.
+    const QString value = session.fees.jsbl(text, session.formulacontext(1));
     if (!num::isNumeric(value, &v) || calc::lastparsebroken(session.fees.parser())) return std::nullopt;
-    return v;
+    return sheetround(v);
 }
 
 bool unworkablequantity(project::ProjectSession& session, const QString& text) {
@@ -252,10 +289,12 @@ void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid,
     QString expression = text;
     double q = 0;
     if (column == 8) {
-        // The typed text in the item's unit: as the expression "(text)/f"
-        // would give it, to the places every road keeps.
-        const double typed = evalnumber(session, text);
-        q = option16 ? typed : num::roundHalfEven(typed / f, 5);
+        // The typed text in the item's unit: its value over the unit
+        // factor, as the expression "(value)/f" gives it.
+        q = evalnumber(session, text);
+        if (!option16 && f != 1)
+            q = evalnumber(session,
+                           QLatin1Char('(') + quantitytext(q) + QStringLiteral(")/") + quantitytext(f));
         if (!option16) expression = quantitytext(q);
         std::optional<QString> written;  // nullopt: the expression stays
         const std::optional<double> bill = quotalike ? billquantity(session, id) : std::nullopt;

@@ -22,13 +22,21 @@ namespace gj::sheet {
 // point (0.25, 12.5, 3).
 QString quantitytext(double value);
 
-// The quantity a quantity text of an item sheet stands for: evaluated as
-// the sheets evaluate (labels, lookups, named values) to five decimals.
-// Every road that gives a row its quantity from a text uses it. nullopt
-// when the text cannot be worked out: empty, a syntax error, a division by
-// zero; a name the evaluator does not know counts 0 (the roll-up's rule
-// quantities are worked out there).
+// The quantity a quantity text of an item sheet stands for: a number, or a
+// number over a unit factor of 10, 100, … ("(302.5)/100", a typed quantity
+// or the sum of the lines), to every place it has; any other expression to
+// four decimals (a tie away from zero), which a ratio of six decimals to
+// the bill gives back without noise: arithmetic as the calculator works
+// it (labels left out), else as the sheets evaluate (named values,
+// lookups).
+// Every road that gives a row its quantity from a text uses it: typed,
+// carried down from the bill, followed, restored by 撤消, summed from the
+// lines. nullopt when the text cannot be worked out: empty, a syntax
+// error, a division by zero; a name the evaluator does not know counts 0
+// (the roll-up's rule quantities are worked out there).
 std::optional<double> sheetquantity(project::ProjectSession& session, const QString& text);
+// A computed quantity to those places.
+double sheetround(double value);
 
 // True for a typed quantity text that must be refused rather than stored
 // as 0: one that is not empty, is no formula item ("{…}") and cannot be

@@ -223,11 +223,36 @@ TEST_F(QuantityLinesRoad, AGraphicResultIsAddedBesideATypedQuantity) {
     EXPECT_DOUBLE_EQ(number(item, "gcl"), 4.1504);
     EXPECT_EQ(sheet1().text(rowof(item), 8), QStringLiteral("4.1504"));
     EXPECT_MONEY_EQ(number(item, "hj"), num::roundHalfAway(4.1504 * price, 2));
+    EXPECT_EQ(sheet1().text(rowof(item), sheetcol(QStringLiteral("综合合价"))),
+              num::plainText(num::roundHalfAway(4.1504 * price, 2)));
     std::unique_ptr<db::Database> file = savedfile();
     EXPECT_EQ(storedlines(*file, item),
               (QStringList{"(45.6+12.4)*6.2=359.6", "(3.6+2*0.3)*(2.4+2*0.3)*4.4=55.44"}));
     EXPECT_DOUBLE_EQ(stored(*file, item, "gcl"), 4.1504);
     EXPECT_MONEY_EQ(stored(*file, item, "hj"), num::roundHalfAway(4.1504 * price, 2));
+}
+
+// A quantity typed with five places keeps them as the item's line, and the
+// next line adds to it without the item moving by what a shorter line
+// would have dropped.
+TEST_F(QuantityLinesRoad, ALineKeepsThePlacesOfTheQuantityTyped) {
+    startwithnewproject(QStringLiteral("五位小数"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = billwithquota(QStringLiteral("A1-1"), QStringLiteral("51.096"));
+    ASSERT_EQ(ids.size(), 3) << prompts().texts().join('\n').toStdString();
+    const qint64 item = ids[2];
+    const double price = number(item, "dj");
+    EXPECT_DOUBLE_EQ(number(item, "gcl"), 0.51096);
+    openlinesof(item);
+    EXPECT_EQ(shownlines(), QStringList{"51.096=51.096"});
+    button(5)->click();
+    settle();
+    typeintoeditor(linesview(), QStringLiteral("10"));
+    EXPECT_EQ(shownlines(), (QStringList{"51.096=51.096", "10=10"}));
+    EXPECT_EQ(sheet1().text(rowof(item), 8), QStringLiteral("0.61096"));
+    std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_DOUBLE_EQ(stored(*file, item, "gcl"), 0.61096);
+    EXPECT_MONEY_EQ(stored(*file, item, "hj"), num::roundHalfAway(0.61096 * price, 2));
 }
 
 // A formula that cannot be worked out, typed into the item's 计算式 or 工程量
@@ -296,9 +321,12 @@ TEST_F(QuantityLinesRoad, UndoOfAQuantityExpressionGivesBackTheFiguresBeforeIt) 
     const QString expression = sheet1().text(rowof(item), 7);
     EXPECT_EQ(expression, QStringLiteral("(303.32196*1)/1000"));
     const double quantity = number(item, "gcl"), money = number(item, "hj"), billmoney = number(bill, "hj");
-    EXPECT_DOUBLE_EQ(quantity, 0.30332);
-    const int hj = sheetcol(QStringLiteral("合价"));
+    EXPECT_DOUBLE_EQ(quantity, 0.3033);
+    const int hj = sheetcol(QStringLiteral("综合合价"));
     const QString shownmoney = sheet1().text(rowof(item), hj);
+    // 0.3033 at the item's price of 9970.98.
+    EXPECT_MONEY_EQ(money, num::roundHalfAway(0.3033 * number(item, "dj"), 2));
+    EXPECT_MONEY_EQ(money, 3024.20);
 
     typeinto(rowof(item), 7, QStringLiteral("300"));
     EXPECT_EQ(sheet1().text(rowof(item), 7), QStringLiteral("(300)/1000"));
@@ -311,7 +339,7 @@ TEST_F(QuantityLinesRoad, UndoOfAQuantityExpressionGivesBackTheFiguresBeforeIt) 
     EXPECT_EQ(prompts().texts(),
               QStringList{QStringLiteral("是否把[(300)/1000]还原为[(303.32196*1)/1000]?")});
     EXPECT_EQ(sheet1().text(rowof(item), 7), expression);
-    EXPECT_EQ(sheet1().text(rowof(item), 8), QStringLiteral("0.30332"));
+    EXPECT_EQ(sheet1().text(rowof(item), 8), QStringLiteral("0.3033"));
     EXPECT_EQ(sheet1().text(rowof(item), hj), shownmoney);
     EXPECT_DOUBLE_EQ(number(item, "gcl"), quantity);
     EXPECT_MONEY_EQ(number(item, "hj"), money);
