@@ -171,9 +171,13 @@ TEST_F(QuantityLinesRoad, LinesAreTypedInsertedAndOpenedAndTheirSumPricesTheItem
 TEST_F(QuantityLinesRoad, AGraphicResultIsAddedBesideATypedQuantity) {
     startwithnewproject(QStringLiteral("图形计算"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids = billwithquota(QStringLiteral("A1-1"), QStringLiteral("(45.6+12.4)*6.2"));
+    // A1-1 under a bill without a quantity: the item's own quantity has no
+    // bill to be a share of.
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101001"), 0, {{QStringLiteral("A1-1"), 1}});
     ASSERT_EQ(ids.size(), 3) << prompts().texts().join('\n').toStdString();
     const qint64 item = ids[2];
+    typeinto(rowof(item), 8, QStringLiteral("(45.6+12.4)*6.2"));
     ASSERT_DOUBLE_EQ(number(item, "gcl"), 3.596);
     const double price = number(item, "dj");
     EXPECT_MONEY_EQ(number(item, "hj"), num::roundHalfAway(3.596 * price, 2));
@@ -232,27 +236,27 @@ TEST_F(QuantityLinesRoad, AGraphicResultIsAddedBesideATypedQuantity) {
     EXPECT_MONEY_EQ(stored(*file, item, "hj"), num::roundHalfAway(4.1504 * price, 2));
 }
 
-// A quantity typed with five places keeps them as the item's line, and the
-// next line adds to it without the item moving by what a shorter line
-// would have dropped.
+// A quantity typed with five places (A3-19, t, under a bill of 10) keeps
+// them as the item's line, and the next line adds to it without the item
+// moving by what a line of fewer places would have dropped.
 TEST_F(QuantityLinesRoad, ALineKeepsThePlacesOfTheQuantityTyped) {
     startwithnewproject(QStringLiteral("五位小数"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids = billwithquota(QStringLiteral("A1-1"), QStringLiteral("51.096"));
+    const QList<qint64> ids = billwithquota(QStringLiteral("A3-19"), QStringLiteral("0.51096"));
     ASSERT_EQ(ids.size(), 3) << prompts().texts().join('\n').toStdString();
     const qint64 item = ids[2];
     const double price = number(item, "dj");
     EXPECT_DOUBLE_EQ(number(item, "gcl"), 0.51096);
     openlinesof(item);
-    EXPECT_EQ(shownlines(), QStringList{"51.096=51.096"});
+    EXPECT_EQ(shownlines(), QStringList{"0.51096=0.51096"});
     button(5)->click();
     settle();
     typeintoeditor(linesview(), QStringLiteral("10"));
-    EXPECT_EQ(shownlines(), (QStringList{"51.096=51.096", "10=10"}));
-    EXPECT_EQ(sheet1().text(rowof(item), 8), QStringLiteral("0.61096"));
+    EXPECT_EQ(shownlines(), (QStringList{"0.51096=0.51096", "10=10"}));
+    EXPECT_EQ(sheet1().text(rowof(item), 8), QStringLiteral("10.51096"));
     std::unique_ptr<db::Database> file = savedfile();
-    EXPECT_DOUBLE_EQ(stored(*file, item, "gcl"), 0.61096);
-    EXPECT_MONEY_EQ(stored(*file, item, "hj"), num::roundHalfAway(0.61096 * price, 2));
+    EXPECT_DOUBLE_EQ(stored(*file, item, "gcl"), 10.51096);
+    EXPECT_MONEY_EQ(stored(*file, item, "hj"), num::roundHalfAway(10.51096 * price, 2));
 }
 
 // A formula that cannot be worked out, typed into the item's 计算式 or 工程量
