@@ -347,7 +347,11 @@ struct SheetEdit {
 bool refusedquantity(project::ProjectSession& s, int gridindex, int col, const QString& text) {
     if (!s.projectdb || !s.projectdb->isOpen()) return false;
     if (issheet(gridindex) && (col == 7 || col == 8)) return unworkablequantity(s, text);
-    if (gridindex == 9 && col == 1) return unworkablequantity(s, text);
+    if (gridindex == 9 && col == 1) {
+        const grid::GridData* lines = s.window.mstj(9);
+        return !text.trimmed().isEmpty() && !text.contains(QLatin1Char('{')) && lines &&
+               !linevalue(s, linesabove(*lines, lines->currentRow()), text);
+    }
     if (gridindex == 9 && col == 2) return !text.trimmed().isEmpty() && !num::isNumeric(text);
     return false;
 }

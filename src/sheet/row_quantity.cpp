@@ -134,6 +134,30 @@ std::optional<double> sheetquantity(project::ProjectSession& session, const QStr
     return sheetround(v);
 }
 
+std::optional<double> linevalue(project::ProjectSession& session, const QList<double>& above,
+                                const QString& formula) {
+    if (formula.trimmed().isEmpty()) return std::nullopt;
+    // The window's named values in a parser of the line's own, without the
+    // row references a fee table left there: F1, F2, … are the lines.
+    calc::ExpressionParser parser = session.parser;
+    calc::FeeFormulaEvaluator lines(parser);
+    static const QRegularExpression rowref(QStringLiteral("^F[0-9]+$"));
+    for (const QString& name : parser.constantNames())
+        if (rowref.match(name).hasMatch()) lines.scbl(name);
+    for (qsizetype k = 0; k < above.size(); ++k)
+        lines.rebl(QLatin1Char('F') + QString::number(k + 1), above.at(k));
+    const QString value = lines.jsbl(formula, session.formulacontext(9));
+    double v = 0;
+    if (!num::isNumeric(value, &v) || calc::lastparsebroken(parser)) return std::nullopt;
+    return v;
+}
+
+QList<double> linesabove(const grid::GridData& lines, int row) {
+    QList<double> out;
+    for (int r = lines.fixedRows(); r < row && r < lines.rowCount(); ++r) out << num::val(lines.text(r, 2));
+    return out;
+}
+
 bool unworkablequantity(project::ProjectSession& session, const QString& text) {
     // An empty text clears; a formula item ({…}) is priced by its own
     // lookups; anything else must give a number.

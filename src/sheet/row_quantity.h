@@ -5,6 +5,7 @@
 // take over its quantity; a row whose unit has a leading factor ("100m3")
 // keeps its typed formula as "(X)/100". Works on the grids of the session
 // (mstj(1), mstj(10), mstj(19)) and the project database, without a window.
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -37,6 +38,16 @@ QString quantitytext(double value);
 std::optional<double> sheetquantity(project::ProjectSession& session, const QString& text);
 // A computed quantity to those places.
 double sheetround(double value);
+
+// The value of a quantity line's formula, evaluated as the sheets evaluate
+// (labels, named values, lookups) to five decimals, where F1, F2, … name
+// the lines above it by their numbers (`above`: their values in order), as
+// the rows of a fee table name each other. nullopt when the formula cannot
+// be worked out (empty, a syntax error, a division by zero).
+std::optional<double> linevalue(project::ProjectSession& session, const QList<double>& above,
+                                const QString& formula);
+// The values of the lines shown above grid row `row` of the line grid.
+QList<double> linesabove(const grid::GridData& lines, int row);
 
 // True for a typed quantity text that must be refused rather than stored
 // as 0: one that is not empty, is no formula item ("{…}") and cannot be

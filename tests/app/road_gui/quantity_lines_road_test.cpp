@@ -158,10 +158,22 @@ TEST_F(QuantityLinesRoad, LinesAreTypedInsertedAndOpenedAndTheirSumPricesTheItem
     EXPECT_EQ(shownlines(), (QStringList{"(20+30)*2=100", "45/3=15"}));
     EXPECT_DOUBLE_EQ(number(item, "gcl"), 1.15);
 
+    // A line names the lines above it by number (F1, F2, …); it follows
+    // when the line it names changes.
+    linesview()->setCurrentIndex(linesview()->cellIndex(first + 1, 1));
+    settle();
+    button(5)->click();
+    settle();
+    typeintoeditor(linesview(), QStringLiteral("F1/4+F2"));
+    EXPECT_EQ(shownlines(), (QStringList{"(20+30)*2=100", "45/3=15", "F1/4+F2=40"}));
+    typeintoview(linesview(), first, 1, QStringLiteral("(20+30)*4"));
+    EXPECT_EQ(shownlines(), (QStringList{"(20+30)*4=200", "45/3=15", "F1/4+F2=65"}));
+    EXPECT_DOUBLE_EQ(number(item, "gcl"), 2.8);
+
     std::unique_ptr<db::Database> file = savedfile();
-    EXPECT_EQ(storedlines(*file, item), (QStringList{"(20+30)*2=100", "45/3=15"}));
-    EXPECT_DOUBLE_EQ(stored(*file, item, "gcl"), 1.15);
-    EXPECT_MONEY_EQ(stored(*file, item, "hj"), num::roundHalfAway(1.15 * price, 2));
+    EXPECT_EQ(storedlines(*file, item), (QStringList{"(20+30)*4=200", "45/3=15", "F1/4+F2=65"}));
+    EXPECT_DOUBLE_EQ(stored(*file, item, "gcl"), 2.8);
+    EXPECT_MONEY_EQ(stored(*file, item, "hj"), num::roundHalfAway(2.8 * price, 2));
     EXPECT_EQ(file->scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = ?"), {bill}).toString(), billname);
 }
 
