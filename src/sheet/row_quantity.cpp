@@ -202,14 +202,13 @@ QString wrapquantity(const QString& text, double f) {
     return QLatin1Char('(') + text + QStringLiteral(")/") + quantitytext(f);
 }
 
-std::optional<double> storequantityline(project::ProjectSession& session, qint64 id, const QString& text,
-                                        std::optional<double> given) {
+std::optional<double> storequantityline(project::ProjectSession& session, qint64 id, const QString& text) {
     db::Database& db = *session.projectdb;
     const int lines = db.scalar(QStringLiteral("SELECT count(*) FROM gcl WHERE id = ?"), {id}).toInt();
     if (lines > 1) return std::nullopt;
     const double f = factorof(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
     const QString formula = unwrapquantity(text, f).value_or(text);
-    const double value = given ? *given : evalnumber(session, formula);
+    const double value = evalnumber(session, formula);
     db::Transaction t(db);
     if (lines == 0)
         db.execute(QStringLiteral("INSERT INTO gcl (id, \"row\", gs, gcl) VALUES (?, 1, ?, ?)"),

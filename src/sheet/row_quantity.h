@@ -93,10 +93,9 @@ void carryquantity(project::ProjectSession& session, grid::GridData& sheetgrid, 
 // row id in step with its expression: a row without lines gets line 1, a row
 // with one line has it rewritten, a row with more keeps them and nothing is
 // given back. The line holds the text without the row's unit-factor
-// wrapper; the result is its value: `value` when given, else the line's
-// formula worked out (sheetquantity, 0 when it cannot be).
-std::optional<double> storequantityline(project::ProjectSession& session, qint64 id, const QString& text,
-                                        std::optional<double> value = std::nullopt);
+// wrapper; the result is its value (sheetquantity, 0 when it cannot be
+// worked out).
+std::optional<double> storequantityline(project::ProjectSession& session, qint64 id, const QString& text);
 
 // jsgcl: the quantity of the current row of the current sheet from the
 // quantity lines shown in `linegrid` (mstj(9), values in column 2).
