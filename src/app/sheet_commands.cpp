@@ -17,6 +17,7 @@
 #include "platform/db/database.h"
 #include "platform/db/fault_count.h"
 #include "platform/db/recordset.h"
+#include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "prices/command_hooks.h"
@@ -56,7 +57,9 @@ void status(const SheetCommandContext& ctx, const QString& text) {
 enum class Panel { Command1, Cmdqd };
 void press(project::ProjectSession& s, Panel panel, int index) {
     if (panel == Panel::Command1 && index == 5) {
-        prices::addquantityline(s);
+        // As the button does: the new line is open for its formula.
+        const int row = prices::addquantityline(s);
+        if (grid::GridData* g = s.window.mstj(9); g && row >= g->fixedRows()) g->startEdit(row, 1);
         return;
     }
     if (panel == Panel::Command1) {

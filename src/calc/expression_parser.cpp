@@ -18,10 +18,14 @@ struct ParseFailure {
 // starts another).
 const ExpressionParser* g_parser = nullptr;
 bool g_failed = false;
+// A failure other than a name the parser does not know: the text itself is
+// no calculation (a syntax error, a division by zero, an overflow).
+bool g_broken = false;
 
 // A failure of the value and atom levels: noted for the caller, counted 0.
 double fail() {
     g_failed = true;
+    g_broken = true;
     return 0.0;
 }
 
@@ -43,6 +47,8 @@ double checked(double v) {
 }  // namespace
 
 bool lastparsefailed(const ExpressionParser& parser) { return g_parser == &parser && g_failed; }
+
+bool lastparsebroken(const ExpressionParser& parser) { return g_parser == &parser && g_broken; }
 
 ExpressionParser::ExpressionParser() { AddConstant(QStringLiteral("PI"), kPi); }
 
@@ -87,17 +93,19 @@ double ExpressionParser::ParseExpression(const QString& text) {
     m_text = text;
     m_pos = 0;
     g_failed = false;
+    g_broken = false;
     g_parser = this;
     // Too long or too deeply nested: an invalid formula, whose value is 0,
     // before a level is gone into.
     if (!lex::withinLimits(text)) {
         g_failed = true;
+        g_broken = true;
         return 0.0;
     }
     skipBlanks();
     const double value = parseNumExp();
     skipBlanks();
-    if (!atEnd() || text.trimmed().isEmpty()) g_failed = true;
+    if (!atEnd() || text.trimmed().isEmpty()) g_failed = g_broken = true;
     return value;
 }
 
@@ -154,7 +162,7 @@ double ExpressionParser::parseNumExp() {
         }
         return value;
     } catch (const ParseFailure&) {
-        g_failed = true;
+        g_failed = g_broken = true;
         return 0.0;
     }
 }
@@ -235,7 +243,8 @@ double ExpressionParser::parseAtom() {
         }
         const auto it = m_constants.constFind(name.toString().toUpper());
         if (it != m_constants.constEnd()) return *it;
-        return fail();  // "Constant name does not exist"
+        g_failed = true;  // "Constant name does not exist": a name, not a broken text
+        return 0.0;
     }
     return fail();  // "Syntax Error"
 }
@@ -262,7 +271,7 @@ double ExpressionParser::callBuiltinFunction(const QString& name, double x) {
         if (f == QLatin1String("FIX")) return std::trunc(x);
         throw ParseFailure{"Function does not exist"};
     } catch (const ParseFailure&) {
-        g_failed = true;
+        g_failed = g_broken = true;
         return 0.0;
     }
 }

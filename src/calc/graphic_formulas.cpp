@@ -10,6 +10,7 @@
 #include "platform/files/program_folder.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
+#include "prices/panel_commands.h"
 #include "project/project_session.h"
 #include "sheet/detail_grids.h"
 #include "sheet/row_quantity.h"
@@ -170,10 +171,20 @@ bool storegraphicline(project::ProjectSession& s, const GraphicResult& r) {
     grid::GridData* lines = s.window.mstj(kQuantityLines);
     grid::GridData* items = s.window.mstj(s.cursheet);
     if (s.window.lowertab != kQuantityTab || !lines || !items || !s.projectdb) return false;
-    // The line the grid's cursor is on; the first line when it sits on the
-    // headings. A grid without lines cannot take the result.
-    if (lines->rowCount() <= lines->fixedRows()) return false;
-    const int row = std::max(lines->currentRow(), lines->fixedRows());
+    // The line the grid's cursor is on (the first line when it sits on the
+    // headings) when it is empty or holds this window's calculation. A line
+    // the user typed (a quantity typed into the sheet is one) keeps its
+    // formula: the result goes on a new line after it and adds to it, as
+    // it does for an item without lines.
+    int row = std::max(lines->currentRow(), lines->fixedRows());
+    bool newline = lines->rowCount() <= lines->fixedRows();
+    if (!newline)
+        newline = !lines->text(row, 1).trimmed().isEmpty() && !lines->text(row, 4).contains(QLatin1Char(':'));
+    if (newline) {
+        if (lines->rowCount() > lines->fixedRows()) lines->setCurrentCell(row, 1);
+        row = prices::addquantityline(s);
+        if (row < lines->fixedRows() || row >= lines->rowCount()) return false;
+    }
     // The line's key: its stid column when the field-name row names one,
     // else the last column.
     QString key;

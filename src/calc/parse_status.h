@@ -12,4 +12,10 @@ class ExpressionParser;
 // syntax error, an empty text or text left over.
 bool lastparsefailed(const ExpressionParser& parser);
 
+// True when that failure was more than names it does not know: a syntax
+// error, a division by zero, an overflow, an empty text or text left over.
+// A text that fails only by its names may be worked out elsewhere (the
+// rule quantities of the roll-up); a broken one never is.
+bool lastparsebroken(const ExpressionParser& parser);
+
 }  // namespace gj::calc

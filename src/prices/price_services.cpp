@@ -193,20 +193,31 @@ QString showresourcetotals(project::ProjectSession& session) {
     return text;
 }
 
-void showquantitylines(project::ProjectSession& session) {
-    grid::GridData* g = session.window.mstj(9);
-    if (!g || !session.projectdb) return;
-    // Eight fields, the line's key last, where the cell storage reads it.
-    g->setColCount(8);
-    if (g->fixedRows() < 2) {
-        g->setRowCount(qMax(g->rowCount(), 2));
-        g->setFixedRows(2);
+void fillquantitylines(project::ProjectSession& session, grid::GridData& g, qint64 id) {
+    if (!session.projectdb) return;
+    // Eight fields, the line's key last, where the cell storage reads it;
+    // the first (the drawing number) is typed into like the others.
+    g.setColCount(8);
+    g.setFixedCols(0);
+    if (g.fixedRows() < 2) {
+        g.setRowCount(qMax(g.rowCount(), 2));
+        g.setFixedRows(2);
     }
-    sheet::gridfromsql(*session.projectdb, *g,
-                       QStringLiteral("select th,gs,gcl,note,sy,row,id,stid from gcl where id=? order by row"), 0,
-                       {session.currowid});
-    g->setRowHidden(g->fixedRows() - 1, true);
-    g->autoSizeColumns(1, 1);
+    sheet::gridfromsql(
+        *session.projectdb, g,
+        QStringLiteral("select th,gs,gcl,note,sy,row,id,stid from gcl where id=? order by row"), 0, {id});
+    g.setRowHidden(g.fixedRows() - 1, true);
+    // The user's columns under their captions; the graphic formula's record,
+    // the line number, the item and the line's key stay out of sight.
+    static const char* const captions[] = {"图号", "计算式", "工程量", "备注"};
+    for (int c = 0; c <= kLastLineColumn; ++c) g.setText(0, c, QString::fromUtf8(captions[c]));
+    for (int c = 0; c < g.colCount(); ++c) g.setColHidden(c, c > kLastLineColumn);
+    g.setEditable(g.currentCol() <= kLastLineColumn);
+    g.autoSizeColumns(1, 1);
+}
+
+void showquantitylines(project::ProjectSession& session) {
+    if (grid::GridData* g = session.window.mstj(9)) fillquantitylines(session, *g, session.currowid);
 }
 
 }  // namespace gj::prices

@@ -10,11 +10,15 @@
 // What the project window needs of the resources part before that part is
 // complete.
 #include <QString>
+#include <QtGlobal>
 
 #include "prices/market_prices.h"  // savescdj, for the editors of prices
 
 namespace gj::project {
 class ProjectSession;
+}
+namespace gj::grid {
+class GridData;
 }
 
 namespace gj::prices {
@@ -59,8 +63,15 @@ void tracematerial(project::ProjectSession& session);
 // text shown beside the composition grid; empty without an item.
 QString showresourcetotals(project::ProjectSession& session);
 
-// The quantity lines of the selected item into mstj(9): line, formula,
-// value, note and keys, the field-name row hidden.
+// The last column of a quantity line the user types into (drawing number,
+// formula, result, note); the columns after it are kept by the program.
+constexpr int kLastLineColumn = 3;
+
+// The quantity lines of the selected item into mstj(9): drawing number,
+// formula, result and note under their captions, typed into; the graphic
+// formula's record and the keys hidden, as is the field-name row.
 void showquantitylines(project::ProjectSession& session);
+// The same for the lines of item `id` into `grid`.
+void fillquantitylines(project::ProjectSession& session, grid::GridData& grid, qint64 id);
 
 }  // namespace gj::prices

@@ -342,6 +342,20 @@ struct SheetEdit {
     }
 };
 
+// The quantity texts of the sheets (expression, quantity) and the
+// formula and result of a quantity line.
+bool refusedquantity(project::ProjectSession& s, int gridindex, int col, const QString& text) {
+    if (!s.projectdb || !s.projectdb->isOpen()) return false;
+    if (issheet(gridindex) && (col == 7 || col == 8)) return unworkablequantity(s, text);
+    if (gridindex == 9 && col == 1) {
+        const grid::GridData* lines = s.window.mstj(9);
+        return !text.trimmed().isEmpty() && !text.contains(QLatin1Char('{')) && lines &&
+               !linevalue(s, linesabove(*lines, lines->currentRow()), text);
+    }
+    if (gridindex == 9 && col == 2) return !text.trimmed().isEmpty() && !num::isNumeric(text);
+    return false;
+}
+
 void restorerow(project::ProjectSession& s, grid::GridData& grid, int row, qint64 id) {
     int r = row;
     try {
@@ -374,6 +388,15 @@ bool afteredit(project::ProjectSession& session, int gridindex, int row, int col
     const bool tick = grid->effectiveCheck(row, col) != grid::CheckState::None;
     const QString celltext = grid->text(row, col);
     const bool changed = celltext != session.editoldtext;
+
+    // A quantity formula that cannot be worked out (a syntax error, a
+    // division by zero) is told and not taken: stored it would count 0 and
+    // take the row's money with it. The cell shows what it held.
+    if (changed && !tick && refusedquantity(session, gridindex, col, celltext)) {
+        ui::tell(kBadLineFormula);
+        grid->setText(row, col, session.editoldtext);
+        return false;
+    }
 
     // Head: a changed cell goes on the grid's undo ring; side grids store
     // the cell in their table (the detail grids and the sheets store their

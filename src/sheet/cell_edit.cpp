@@ -194,7 +194,7 @@ bool applycelledit(project::ProjectSession& session, grid::GridData& sheetgrid, 
                 field.isEmpty()
                     ? value
                     : db.scalar(QStringLiteral("SELECT jsgs FROM tjb WHERE id = ?"), {id}).toString();
-            q = numberof(calc::evalexpr(expr)).value_or(0);
+            q = sheetquantity(session, expr).value_or(0);
             db.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {*q, id});
             // The line keeps the typed formula; the resources follow the
             // row's own quantity (the line's value is the unwrapped one).

@@ -12,8 +12,8 @@
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/db/stored_text.h"
 #include "platform/db/recordset.h"
+#include "platform/db/stored_text.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
@@ -21,11 +21,12 @@
 #include "project/project_session.h"
 #include "sheet/bill_codes.h"
 #include "sheet/library_reads.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/quota_resources.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_delete.h"
 #include "sheet/row_engine_services.h"
-#include "sheet/lower_tabs.h"
+#include "sheet/row_quantity.h"
 #include "sheet/sheet_services.h"
 
 namespace gj::sheet {
@@ -505,7 +506,8 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
         if (!billunit.isEmpty())
             v.append({QStringLiteral("jsgs"), f != 1 ? QStringLiteral("(") + q + QStringLiteral("*1)/") + num::plainText(f)
                                                       : q + QStringLiteral("*1")});
-        v.append({QStringLiteral("gcl"), billqty / f});
+        // What the expression gives on every other road.
+        v.append({QStringLiteral("gcl"), billunit.isEmpty() ? billqty / f : sheetround(billqty / f)});
     }
     v.append({QStringLiteral("deh"), deb.v("deh")});
     v.append({QStringLiteral("debh"), deb.v("deh")});

@@ -1,5 +1,7 @@
 #include "sheet/detail_edits.h"
 
+#include <QRegularExpression>
+
 #include "calc/price_row.h"
 #include "calc/rollup.h"
 #include "platform/db/database.h"
@@ -272,9 +274,17 @@ struct DetailEdit {
                 ui::tell(kBadLineFormula);
                 return;
             }
-            QString value = s.fees.jsbl(formula, s.formulacontext(9));
-            if (!num::isNumeric(value)) value = QStringLiteral("0");
-            saveauxcell(s, g, 9, QString(), QString(), row, 2, value);
+            const std::optional<double> value = linevalue(s, linesabove(g, row), formula);
+            saveauxcell(s, g, 9, QString(), QString(), row, 2, num::plainText(value.value_or(0)));
+            // The lines below that name lines above them (F1, F2, …) follow.
+            static const QRegularExpression rowref(QStringLiteral("\\bF[0-9]+\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            for (int r = row + 1; r < g.rowCount(); ++r) {
+                const QString below = g.text(r, 1);
+                if (!rowref.match(below).hasMatch()) continue;
+                const QString now = num::plainText(linevalue(s, linesabove(g, r), below).value_or(0));
+                if (now != g.text(r, 2)) saveauxcell(s, g, 9, QString(), QString(), r, 2, now);
+            }
         }
         if (col == 1 || col == 2) {
             if (grid::GridData* sg = sheet()) jsgcl(s, *sg, g);

@@ -241,6 +241,9 @@ GridEventResult doubleclick(project::ProjectSession& session, int gridindex, int
         if (col == 0 && conditionrow(*g, row)) g->setProperty(kDoubleClicked, true);
         return out;
     }
+    // A double-click on a quantity line opens that line (the grid's own
+    // editing does, its lines being typed into); it inserts nothing.
+    if (gridindex == 9) return out;
     if (gridindex != 15 || !session.gridevents.materialuses) {
         out.refreshtabs = insertfromlibrary(session, gridindex).refreshtabs;
         return out;

@@ -293,18 +293,9 @@ void quantitypage(Row& r) {
     LowerTabView& v = r.s.lowertabs;
     v.panel = 7;
     if (grid::GridData* g = r.s.window.mstj(9)) {
-        if (g->colCount() < 9) g->setColCount(9);
-        if (g->fixedRows() < 2) {
-            g->setRowCount(qMax(g->rowCount(), 2));
-            g->setFixedRows(2);
-        }
         const int remembered = g->currentRow();
-        const int col = qMax(0, g->currentCol());
-        gridfromsql(*r.s.projectdb, *g,
-                    QStringLiteral("select th,gs,gcl,note,sy,row,id,stid from gcl where id=? order by row"),
-                    0, {r.id});
-        g->setRowHidden(g->fixedRows() - 1, true);
-        g->autoSizeColumns(1, 1);
+        const int col = qBound(0, g->currentCol(), prices::kLastLineColumn);
+        prices::fillquantitylines(r.s, *g, r.id);
         if (remembered > 1 && remembered < g->rowCount()) g->setCurrentCell(remembered, col);
     }
     v.pasteformulaenabled = !prices::formulacopy().empty();

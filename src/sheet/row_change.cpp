@@ -404,6 +404,13 @@ void auditlist(Move& m) {
     }
 }
 
+// Grid 9: the quantity lines are typed into: drawing number, formula,
+// result and note; the columns after them are the line's own keys.
+void quantitylines(Move& m) {
+    m.g.setEditable(m.col <= prices::kLastLineColumn);
+    m.g.setComboList(QString());
+}
+
 void projectsummary(Move& m) {
     m.g.setComboList(m.g.text(0, m.col) == QStringLiteral("关联工程") ? kButton : QString());
 }
@@ -423,6 +430,7 @@ const QHash<int, Branch>& branches() {
         {6, feeprogram},
         {7, conversionconditions},
         {8, itemfees},
+        {9, quantitylines},
         {11, [](Move& m) { feetable(m, 5, 7); }},
         {12, resourcesummary},
         {13, [](Move& m) { feetable(m, 3, 5); }},

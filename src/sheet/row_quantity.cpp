@@ -1,16 +1,18 @@
 #include "sheet/row_quantity.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <deque>
 #include <set>
 #include <vector>
 
-#include "platform/common/shared_procedures.h"
 #include "calc/derived_items.h"
 #include "calc/fee_formula.h"
+#include "calc/parse_status.h"
 #include "calc/price_row.h"
 #include "calc/rollup.h"
 #include "calc/text_evaluator.h"
+#include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
@@ -34,14 +36,11 @@ bool ingroup(const QString& group, const QString& kind) { return !kind.isEmpty()
 
 double factorof(QString unit) { return common::unitfactor(unit); }
 
-
-double evalnumber(const QString& text) {
-    double v = 0;
-    return num::isNumeric(calc::evalexpr(text), &v) ? v : 0;
-}
-
-double jsblnumber(project::ProjectSession& session, const QString& text) {
-    return session.fees.jsblValue(text, session.formulacontext(session.curgrid));
+// Every road that works a row's quantity out of an expression (typed,
+// carried down from the bill, followed, restored by 撤消, summed from the
+// lines) takes this one value: a formula gives one quantity.
+double evalnumber(project::ProjectSession& session, const QString& text) {
+    return sheetquantity(session, text).value_or(0);
 }
 
 // The bill quantity of a row: its parent's when the parent is a bill, else
@@ -89,6 +88,83 @@ void setcell(grid::GridData& g, int row, int col, const QString& text) {
 
 QString quantitytext(double value) { return num::plainText(value); }
 
+double sheetround(double value) {
+    // Four decimals, a tie away from zero: what a ratio kept to six decimals
+    // of the bill gives back as its quantity without the ratio's noise.
+    return num::numberOf(num::format(value, QStringLiteral("0.0000"))).value_or(value);
+}
+
+namespace {
+
+// The decimals a number text is written with.
+int decimalsof(const QString& number) {
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(number.size() - point - 1);
+}
+
+// A plain number, or a plain number over a unit factor ("(302.5)/100", as
+// a typed quantity or the sum of the lines is written for a unit of 100):
+// its value to every place it has. nullopt for any other text.
+std::optional<double> plainquantity(const QString& text) {
+    double v = 0;
+    if (num::isNumeric(text, &v)) return v;
+    static const QRegularExpression share(
+        QStringLiteral("^\\(\\s*([+-]?[0-9]*\\.?[0-9]+)\\s*\\)\\s*/\\s*(1(0+))$"));
+    const QRegularExpressionMatch m = share.match(text);
+    if (!m.hasMatch() || !num::isNumeric(m.captured(1), &v) || m.captured(3).size() > 9) return std::nullopt;
+    const int k = int(m.captured(3).size());
+    return num::roundHalfEven(v / std::pow(10.0, k), std::min(15, decimalsof(m.captured(1)) + k));
+}
+
+}  // namespace
+
+std::optional<double> sheetquantity(project::ProjectSession& session, const QString& text) {
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    // A quantity given as a number keeps its places.
+    if (const std::optional<double> plain = plainquantity(text.trimmed())) return plain;
+    // Arithmetic (labels left out) is worked out at full precision and
+    // rounded once.
+    const QString plain = text.contains(QLatin1Char('[')) ? calc::FeeFormulaEvaluator::fmtgs(text) : text;
+    double v = 0;
+    if (num::isNumeric(calc::evalexpr(plain), &v)) return v;
+    // Named values, lookups and functions: the sheets' evaluator, to the
+    // same places.
+    const QString value = session.fees.jsbl(text, session.formulacontext(1));
+    if (!num::isNumeric(value, &v) || calc::lastparsebroken(session.fees.parser())) return std::nullopt;
+    return sheetround(v);
+}
+
+std::optional<double> linevalue(project::ProjectSession& session, const QList<double>& above,
+                                const QString& formula) {
+    if (formula.trimmed().isEmpty()) return std::nullopt;
+    // The window's named values in a parser of the line's own, without the
+    // row references a fee table left there: F1, F2, … are the lines.
+    calc::ExpressionParser parser = session.parser;
+    calc::FeeFormulaEvaluator lines(parser);
+    static const QRegularExpression rowref(QStringLiteral("^F[0-9]+$"));
+    for (const QString& name : parser.constantNames())
+        if (rowref.match(name).hasMatch()) lines.scbl(name);
+    for (qsizetype k = 0; k < above.size(); ++k)
+        lines.rebl(QLatin1Char('F') + QString::number(k + 1), above.at(k));
+    const QString value = lines.jsbl(formula, session.formulacontext(9));
+    double v = 0;
+    if (!num::isNumeric(value, &v) || calc::lastparsebroken(parser)) return std::nullopt;
+    return v;
+}
+
+QList<double> linesabove(const grid::GridData& lines, int row) {
+    QList<double> out;
+    for (int r = lines.fixedRows(); r < row && r < lines.rowCount(); ++r) out << num::val(lines.text(r, 2));
+    return out;
+}
+
+bool unworkablequantity(project::ProjectSession& session, const QString& text) {
+    // An empty text clears; a formula item ({…}) is priced by its own
+    // lookups; anything else must give a number.
+    if (text.trimmed().isEmpty() || text.contains(QLatin1Char('{'))) return false;
+    return !sheetquantity(session, text).has_value();
+}
+
 std::optional<QString> billmultiple(project::ProjectSession& session, qint64 id, double q, double f, bool exact) {
     const std::optional<double> bill = billquantity(session, id);
     if (!bill || *bill == 0) return std::nullopt;
@@ -97,7 +173,7 @@ std::optional<QString> billmultiple(project::ProjectSession& session, qint64 id,
     QString text = f == 1 ? b + QLatin1Char('*') + quantitytext(r)
                           : QLatin1Char('(') + b + QLatin1Char('*') + quantitytext(f * r) + QStringLiteral(")/") +
                                 quantitytext(f);
-    if (exact && std::abs(evalnumber(text) - q) > 1e-9 * std::max(1.0, std::abs(q)))
+    if (exact && std::abs(evalnumber(session, text) - q) > 1e-9 * std::max(1.0, std::abs(q)))
         text = f == 1 ? b + QLatin1Char('*') + quantitytext(q) + QLatin1Char('/') + b
                       : QLatin1Char('(') + b + QLatin1Char('*') + quantitytext(f * q) + QLatin1Char('/') + b +
                             QStringLiteral(")/") + quantitytext(f);
@@ -132,7 +208,7 @@ std::optional<double> storequantityline(project::ProjectSession& session, qint64
     if (lines > 1) return std::nullopt;
     const double f = factorof(db.scalar(QStringLiteral("SELECT dw FROM tjb WHERE id = ?"), {id}).toString());
     const QString formula = unwrapquantity(text, f).value_or(text);
-    const double value = evalnumber(formula);
+    const double value = evalnumber(session, formula);
     db::Transaction t(db);
     if (lines == 0)
         db.execute(QStringLiteral("INSERT INTO gcl (id, \"row\", gs, gcl) VALUES (?, 1, ?, ?)"),
@@ -185,7 +261,7 @@ void autogcl(project::ProjectSession& session, qint64 code, double quantity, dou
             g->setCurrentCell(r, g->currentCol() >= 0 ? g->currentCol() : 2);
             session.cursheet = gridnum;
             applycelledit(session, *g, gridnum, fw.id, 7, expr);
-            const double q = evalnumber(expr);
+            const double q = evalnumber(session, expr);
             applycelledit(session, *g, gridnum, fw.id, 8, quantitytext(q));
             setcell(*g, r, 7, expr);
             setcell(*g, r, 8, quantitytext(q));
@@ -236,11 +312,13 @@ void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid,
     QString expression = text;
     double q = 0;
     if (column == 8) {
-        q = jsblnumber(session, text);
-        if (!option16) {
-            q = q / f;
-            expression = quantitytext(q);
-        }
+        // The typed text in the item's unit: its value over the unit
+        // factor, as the expression "(value)/f" gives it.
+        q = evalnumber(session, text);
+        if (!option16 && f != 1)
+            q = evalnumber(session,
+                           QLatin1Char('(') + quantitytext(q) + QStringLiteral(")/") + quantitytext(f));
+        if (!option16) expression = quantitytext(q);
         std::optional<QString> written;  // nullopt: the expression stays
         const std::optional<double> bill = quotalike ? billquantity(session, id) : std::nullopt;
         if (quotalike && bill && *bill != 0) {
@@ -267,12 +345,18 @@ void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid,
             applycelledit(session, sheetgrid, sheet, id, 7, *written);
             setcell(sheetgrid, row, 7, *written);
         }
-        if (option16) q = jsblnumber(session, text);
+        // The typed quantity stays the row's line as the user typed it, in
+        // the base unit of the lines: a later line (a graphic calculation)
+        // is added to it, never put in its place with it read as 0.
+        if (session.curgrid != 9 && !text.trimmed().isEmpty())
+            storequantityline(
+                session, id,
+                option16 && f != 1 ? QLatin1Char('(') + text + QStringLiteral(")*") + quantitytext(f) : text);
     } else {
         expression = wrapquantity(text, f);
         applycelledit(session, sheetgrid, sheet, id, 7, expression);
         setcell(sheetgrid, row, 7, expression);
-        q = jsblnumber(session, expression);
+        q = evalnumber(session, expression);
     }
     applycelledit(session, sheetgrid, sheet, id, 8, quantitytext(q));
     setcell(sheetgrid, row, 8, quantitytext(q));
@@ -294,7 +378,7 @@ void setrowquantity(project::ProjectSession& session, grid::GridData& sheetgrid,
             if (!jsgs.contains(QLatin1Char('*'))) continue;
             const double childf = factorof(child.text(QStringLiteral("dw")));
             const QString expr = ledexpression(jsgs, f * q);
-            const double childq = evalnumber(expr);
+            const double childq = evalnumber(session, expr);
             applycelledit(session, sheetgrid, sheet, childid, 7, expr);
             applycelledit(session, sheetgrid, sheet, childid, 8, quantitytext(childq));
             setcell(sheetgrid, r, 7, expr);
@@ -375,6 +459,15 @@ void jsgcl(project::ProjectSession& session, grid::GridData& sheetgrid, grid::Gr
     }
     const QString s = quantitytext(sum);
     const int row = sheetgrid.currentRow();
+    // The row takes its expression from the lines, which must not be
+    // rewritten from it in turn (a graphic line would lose its formula):
+    // the lines are the grid in use while the row is written.
+    struct GridInUse {
+        project::ProjectSession& s;
+        int kept;
+        ~GridInUse() { s.curgrid = kept; }
+    } inuse{session, session.curgrid};
+    session.curgrid = 9;
     db::Transaction t(*session.projectdb);
     // The expression "(S)/f" and the quantity S / f, carried on to the rows
     // that depend on this one.

@@ -5,6 +5,7 @@
 // take over its quantity; a row whose unit has a leading factor ("100m3")
 // keeps its typed formula as "(X)/100". Works on the grids of the session
 // (mstj(1), mstj(10), mstj(19)) and the project database, without a window.
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -21,6 +22,37 @@ namespace gj::sheet {
 // Number text for an expression: plain, no exponent, "0" before a leading
 // point (0.25, 12.5, 3).
 QString quantitytext(double value);
+
+// The quantity a quantity text of an item sheet stands for: a number, or a
+// number over a unit factor of 10, 100, … ("(302.5)/100", a typed quantity
+// or the sum of the lines), to every place it has; any other expression to
+// four decimals (a tie away from zero), which a ratio of six decimals to
+// the bill gives back without noise: arithmetic as the calculator works
+// it (labels left out), else as the sheets evaluate (named values,
+// lookups).
+// Every road that gives a row its quantity from a text uses it: typed,
+// carried down from the bill, followed, restored by 撤消, summed from the
+// lines. nullopt when the text cannot be worked out: empty, a syntax
+// error, a division by zero; a name the evaluator does not know counts 0
+// (the roll-up's rule quantities are worked out there).
+std::optional<double> sheetquantity(project::ProjectSession& session, const QString& text);
+// A computed quantity to those places.
+double sheetround(double value);
+
+// The value of a quantity line's formula, evaluated as the sheets evaluate
+// (labels, named values, lookups) to five decimals, where F1, F2, … name
+// the lines above it by their numbers (`above`: their values in order), as
+// the rows of a fee table name each other. nullopt when the formula cannot
+// be worked out (empty, a syntax error, a division by zero).
+std::optional<double> linevalue(project::ProjectSession& session, const QList<double>& above,
+                                const QString& formula);
+// The values of the lines shown above grid row `row` of the line grid.
+QList<double> linesabove(const grid::GridData& lines, int row);
+
+// True for a typed quantity text that must be refused rather than stored
+// as 0: one that is not empty, is no formula item ("{…}") and cannot be
+// worked out.
+bool unworkablequantity(project::ProjectSession& session, const QString& text);
 
 // The unit-factor wrapper of a formula: "(" X ")/" f where the opening
 // bracket closes just before "/f". unwrapquantity gives X when the text is
@@ -61,7 +93,8 @@ void carryquantity(project::ProjectSession& session, grid::GridData& sheetgrid, 
 // row id in step with its expression: a row without lines gets line 1, a row
 // with one line has it rewritten, a row with more keeps them and nothing is
 // given back. The line holds the text without the row's unit-factor
-// wrapper; the result is its value (0 when it cannot be evaluated).
+// wrapper; the result is its value (sheetquantity, 0 when it cannot be
+// worked out).
 std::optional<double> storequantityline(project::ProjectSession& session, qint64 id, const QString& text);
 
 // jsgcl: the quantity of the current row of the current sheet from the

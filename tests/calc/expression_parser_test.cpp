@@ -197,17 +197,23 @@ TEST(ExpressionParser, NestingAndLengthPastTheLimitsAreInvalidFormulas) {
 TEST(ExpressionParser, AFailureAnywhereIsReportedAfterTheParse) {
     ExpressionParser p;
     p.AddConstant(QStringLiteral("F7"), 50000);
+    // broken: more than a name the parser does not know.
     struct Failed {
         const char* text;
         bool failed;
+        bool broken;
     } cases[] = {
-        {"2+3", false},     {" f7*1.1 ", false}, {"SQRT(16)+(2)", false}, {"2+unknown", true}, {"1/0", true},
-        {"(1+2", true},     {"2(3)", true},      {"3*", true},            {"", true},          {"  ", true},
-        {"1..2", true},     {"NOPE(2)", true},   {"2+标准", true},
+        {"2+3", false, false},      {" f7*1.1 ", false, false}, {"SQRT(16)+(2)", false, false},
+        {"2+unknown", true, false}, {"jzmj", true, false},      {"1/0", true, true},
+        {"(1+2", true, true},       {"12.5*(3+", true, true},   {"2(3)", true, true},
+        {"3*", true, true},         {"", true, true},           {"  ", true, true},
+        {"1..2", true, true},       {"NOPE(2)", true, true},    {"2+标准", true, true},
+        {"x/0", true, true},
     };
     for (const Failed& c : cases) {
         p.ParseExpression(QString::fromUtf8(c.text));
         EXPECT_EQ(gj::calc::lastparsefailed(p), c.failed) << c.text;
+        EXPECT_EQ(gj::calc::lastparsebroken(p), c.broken) << c.text;
     }
     // The report belongs to the parser that parsed last.
     ExpressionParser other;

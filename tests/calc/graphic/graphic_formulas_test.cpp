@@ -249,7 +249,9 @@ TEST(GraphicFormulaPadTest, ANewPictureIsStoredWithTheRecord) {
 namespace gj::test {
 namespace {
 
-// The result goes into the current quantity line of the current item.
+// The result goes into the current quantity line of the current item when
+// that line is empty or came from this window; a line the user typed keeps
+// its formula and the result is added after it.
 class GraphicToQuantityLine : public EditFixture {
 protected:
     void SetUp() override {
@@ -266,32 +268,56 @@ protected:
         pad.sheet().setText(2, 2, "2");
         pad.boxes.quantity = "3";
     }
-    QStringList line() {
-        return rowsof(d(), "SELECT gs, gcl, note, sy FROM gcl WHERE id = 11");
+    QStringList lines() {
+        return rowsof(d(), "SELECT gs, gcl, note, sy FROM gcl WHERE id = 11 ORDER BY row");
+    }
+    void cursoron(int line) {
+        grid::GridData& shown = g(9);
+        shown.setCurrentCell(shown.fixedRows() + line - 1, 1);
     }
     GraphicFormulaPad pad;
 };
 
-TEST_F(GraphicToQuantityLine, StoresProcessResultNameAndRecordThenTheItemsQuantity) {
+TEST_F(GraphicToQuantityLine, ATypedLineStaysAndTheResultIsAddedAfterIt) {
     s->window.lowertab = 7;
+    cursoron(1);
     ASSERT_TRUE(pad.calculate(s.get())) << prompts().texts().join(" | ").toStdString();
-    EXPECT_EQ(line(), QStringList{"(PI*0.5*0.5*2)*3|4.7124|圆柱|圆柱:PI*r*r*h:r=0.5:h=2:sl:3"});
-    EXPECT_NEAR(number(kQuota, "gcl"), 4.7124, 1e-9);
-    const grid::GridData& lines = g(9);
-    EXPECT_EQ(lines.text(lines.fixedRows(), 2), "4.7124");
+    const QString cylinder = "(PI*0.5*0.5*2)*3|4.7124|圆柱|圆柱:PI*r*r*h:r=0.5:h=2:sl:3";
+    EXPECT_EQ(lines(), (QStringList{"2|2||", cylinder}));
+    EXPECT_NEAR(number(kQuota, "gcl"), 6.7124, 1e-9);
+    const grid::GridData& shown = g(9);
+    EXPECT_EQ(shown.text(shown.fixedRows() + 1, 2), "4.7124");
+
+    // Calculated again on its own line, the graphic line is rewritten.
+    cursoron(2);
+    pad.boxes.quantity = "1";
+    ASSERT_TRUE(pad.calculate(s.get()));
+    EXPECT_EQ(lines(), (QStringList{"2|2||", "PI*0.5*0.5*2|1.5708|圆柱|圆柱:PI*r*r*h:r=0.5:h=2:sl:1"}));
+    EXPECT_NEAR(number(kQuota, "gcl"), 3.5708, 1e-9);
+
+    // An empty line takes the result.
+    d().execute("UPDATE gcl SET gs = '', gcl = 0 WHERE id = 11 AND row = 1");
+    prices::showquantitylines(*s);
+    cursoron(1);
+    ASSERT_TRUE(pad.calculate(s.get()));
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_EQ(lines().value(0), "PI*0.5*0.5*2|1.5708|圆柱|圆柱:PI*r*r*h:r=0.5:h=2:sl:1");
+    EXPECT_NEAR(number(kQuota, "gcl"), 3.1416, 1e-9);
 }
 
 TEST_F(GraphicToQuantityLine, StaysOpenWhenTheQuantityTabIsNotShown) {
-    const QStringList before = line();
+    const QStringList before = lines();
     s->window.lowertab = 3;
     EXPECT_FALSE(pad.calculate(s.get()));
-    EXPECT_EQ(line(), before);
+    EXPECT_EQ(lines(), before);
     EXPECT_EQ(pad.boxes.result, "4.7124");
-    // Nor without a line to take the result.
+    // An item without lines gets its first line.
     s->window.lowertab = 7;
     d().execute("DELETE FROM gcl WHERE id = 11");
     prices::showquantitylines(*s);
-    EXPECT_FALSE(pad.calculate(s.get()));
+    ASSERT_TRUE(pad.calculate(s.get()));
+    EXPECT_EQ(lines(), QStringList{"(PI*0.5*0.5*2)*3|4.7124|圆柱|圆柱:PI*r*r*h:r=0.5:h=2:sl:3"});
+    EXPECT_NEAR(number(kQuota, "gcl"), 4.7124, 1e-9);
 }
 
 }  // namespace

@@ -197,6 +197,40 @@ TEST_F(RowQuantity, TheQuantityLinesGiveTheRowItsFormula) {
     EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM gcl WHERE id = 11")).toInt(), 2);
 }
 
+// One text, one quantity, whichever road brings it: numbers (over a unit
+// factor too) keep their places, expressions are worked to four; a text
+// that cannot be worked out gives none, a name not known counts 0.
+TEST_F(RowQuantity, AQuantityTextHasOneValue) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"303.32196", 303.32196},
+        {"(51.096)/100", 0.51096},
+        {"(415.04)/100", 4.1504},
+        {"(302.5)/1000", 0.3025},
+        {"(303.32196*1)/1000", 0.3033},
+        {"(60*0.667)/1000", 0.04},
+        {"1/3", 0.3333},
+        {"(45.6+12.4)*6.2", 359.6},
+        {"12.5[长]*(8.4+0.3*2)[宽]*1.8[深]", 202.5},
+        {"(20)/3", 6.6667},
+        {"2*nosuchname", 0},
+        {"12.5*(3+", std::nullopt},
+        {"5/0", std::nullopt},
+        {"2**3", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> v = sheet::sheetquantity(*s, QString::fromUtf8(c.text));
+        ASSERT_EQ(v.has_value(), c.value.has_value());
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *c.value);
+        }
+    }
+}
+
 TEST(QuantityText, NumbersAndWrappers) {
     EXPECT_EQ(sheet::quantitytext(0.25), QStringLiteral("0.25"));
     EXPECT_EQ(sheet::quantitytext(-0.5), QStringLiteral("-0.5"));
