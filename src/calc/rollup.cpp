@@ -233,14 +233,39 @@ void derivedquantities(project::ProjectSession& s, RollupReport& report) {
     }
 }
 
-// The children-sum query of a parent.
+// The fee file that prices a row: its own, else (none, or the no-fee file
+// 0) the sheet's.
+QString pricedby(const QString& fy, int sheet) {
+    const QString f = fy.trimmed();
+    return f.isEmpty() || f == QLatin1String("0") ? QString::number(sheet) : f;
+}
+
+// Whether a child's fee values F1 … Fn count in its parent's. Those of
+// equipment priced by a program of its own do not: its columns are that
+// program's rows (设备原价, 运杂费, 设备购置费, …), not the rows of the
+// parent's program the same columns hold (人工费, 材料费, …). Its amount
+// still counts in the parent's total (hj) and its equipment in sbf.
+bool feevaluescount(const QString& lb, const QString& fy, const QString& parentfy, int sheet) {
+    return lb != QStringLiteral("设备") || pricedby(fy, sheet) == pricedby(parentfy, sheet);
+}
+
+// The children-sum query of a parent (as feevaluescount: a child's fee
+// values only where it is priced as its parent is).
 QString childsumquery(int sheet, int feecolumns) {
     QStringList sums;
     const QStringList& f = childsumfields();
+    const QString program = QStringLiteral("COALESCE(NULLIF(NULLIF(TRIM(%1fy), ''), '0'), '%2')");
+    const QString own = program.arg(QString(), QString::number(sheet));
+    const QString parents = program.arg(QStringLiteral("p."), QString::number(sheet));
     for (int i = 0; i < kFirstFee + feecolumns; ++i) {
         QString e = db::quoteIdentifier(f.at(i));
         if (timesGcl(i)) e += QStringLiteral("*gcl");
         if (i == 1 && sheet == 19) e += QStringLiteral("*jcxs");
+        if (i >= kFirstFee)
+            e = QStringLiteral(
+                    "CASE WHEN lb = '设备' AND %1 <> (SELECT %2 FROM tjb p WHERE p.id = tjb.dwxs) "
+                    "THEN NULL ELSE %3 END")
+                    .arg(own, parents, e);
         sums << QStringLiteral("SUM(%1)").arg(e);
     }
     return QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) +
@@ -491,7 +516,9 @@ ChildSums childsumsof(const SheetRows& sheet, const MemRow& parent, int nsums, i
     for (size_t c : parent.children) {
         const std::vector<double>& v = sheet.rows[c].row.values;
         const double g = v[size_t(ix.gcl)];
+        const bool fees = feevaluescount(sheet.rows[c].row.lb, sheet.rows[c].row.fy, parent.row.fy, cursheet);
         for (int k = 0; k < nsums; ++k) {
+            if (k >= kFirstFee && !fees) continue;
             double x = v[size_t(ix.sum[size_t(k)])];
             if (timesGcl(k)) x *= g;
             if (k == 1 && cursheet == 19) x *= v[size_t(ix.jcxs)];

@@ -60,6 +60,10 @@ using FeeProgramLines = QHash<QString, QHash<int, FeeLine>>;  // fee file → ro
 struct BudgetItem {
     QString feefile;  // the program that priced it
     double hj = 0;    // its total as the sheet shows it
+    // Equipment priced by a program of its own (设备原价, 运杂费, …): no
+    // line of the report's program holds it, though its total is part of
+    // the works (the fee summary's 直接工程费).
+    bool equipment = false;
     // Its costs per unit as the sheet holds them (rgf … lr) times its
     // quantity, as the budget sheets print them (itemcosts).
     QHash<QString, double> amounts;
@@ -204,6 +208,7 @@ void costbudgettable(BuildContext& ctx) {
                             // an item is priced by the rows of the sheet's.
                             r.item.feefile = fy.isEmpty() || fy == QLatin1String("0") ? program : fy;
                             r.item.hj = budget::storednumber(v[6]).value_or(0);
+                            r.item.equipment = r.kind == QStringLiteral("设备") && r.item.feefile != program;
                             const double gcl = budget::storednumber(v[7]).value_or(0);
                             const int fees = 8 + int(costfields().size());  // where the fee values start
                             QList<double> parts;  // the unit price's parts, rgf … zcf
@@ -308,6 +313,7 @@ void costbudgettable(BuildContext& ctx) {
         int feerow = 0;  // its row of the program
         FeeLine fee;
         int parent = -1;       // the line that sums it
+        QString name = kTailLine;  // a line of no row of the program: its name
         QList<int> children;   // the lines it sums (its line of the difference last)
         bool items = false;    // each item's amount of it is the item's total
         bool fixed = false;    // it is the sheet's, its parts leave a difference
@@ -319,8 +325,12 @@ void costbudgettable(BuildContext& ctx) {
     QList<Line> lines;
     int total = -1;  // the program's total line
     QList<double> itemtotals(count, 0.0);  // per column, the items' totals
+    QList<double> equipmenttotals(count, 0.0);  // per column, the equipment's
     for (qsizetype i = 0; i < items.size(); ++i)
-        if (itemcolumn[i] >= 0) itemtotals[itemcolumn[i]] += items[i].hj;
+        if (itemcolumn[i] >= 0) {
+            itemtotals[itemcolumn[i]] += items[i].hj;
+            if (items[i].equipment) equipmenttotals[itemcolumn[i]] += items[i].hj;
+        }
     for (int r = 1; r <= c.rows(); ++r) {
         const auto feerow = budget::idof(c.text(r, QStringLiteral("序号")));
         if (!feerow || !programlines.contains(int(*feerow))) continue;
@@ -333,7 +343,10 @@ void costbudgettable(BuildContext& ctx) {
         for (qsizetype i = 0; i < items.size(); ++i) {
             const double a = lineamount(items[i], l.feerow, program, programs);
             if (itemcolumn[i] >= 0) l.exact[itemcolumn[i]] += a;
-            if (printed(a) != printed(items[i].hj)) l.items = false;
+            // Equipment of its own program makes no line's amount its total:
+            // the first line of the items' totals holds it in a line of its
+            // own (below).
+            if (!items[i].equipment && printed(a) != printed(items[i].hj)) l.items = false;
         }
         if (l.fee.code.compare(QStringLiteral("hj"), Qt::CaseInsensitive) == 0) total = int(lines.size());
         lines << l;
@@ -365,6 +378,7 @@ void costbudgettable(BuildContext& ctx) {
             if (k < shown.size() && shown[k]) sum += cells[k];
         return printed(sum);
     };
+    bool equipmentplaced = false;
     // Bottom up, so that every line's children are worked out before it.
     // (Lines are appended while this runs: they are reached by index.)
     std::function<void(int)> work = [&](int at) {
@@ -397,6 +411,29 @@ void costbudgettable(BuildContext& ctx) {
         for (const int child : children)
             for (int k = 0; k < count; ++k) cells[k] += lines[child].cells[k];
         if (lines[at].items) {
+            // The equipment the works hold, in a line of its own right above
+            // the first line (bottom up) of the items' totals, so the lines
+            // it sums make it.
+            if (!equipmentplaced) {
+                equipmentplaced = true;
+                QList<double> equipment(count, 0.0);
+                bool any = false;
+                for (int k = 0; k < count; ++k) {
+                    if (k >= shown.size() || !shown[k]) continue;
+                    equipment[k] = printed(equipmenttotals[k]);
+                    any = any || equipment[k] != 0;
+                }
+                if (any) {
+                    Line e;
+                    e.parent = at;
+                    e.name = QStringLiteral("设备费");
+                    e.cells = equipment;
+                    e.sum = shownsum(equipment);
+                    lines << e;
+                    lines[at].children << int(lines.size() - 1);
+                    for (int k = 0; k < count; ++k) cells[k] += equipment[k];
+                }
+            }
             // The sheet's totals; what the lines above leave of them.
             QList<double> tail(count, 0.0);
             bool any = false;
@@ -451,8 +488,9 @@ void costbudgettable(BuildContext& ctx) {
         divide(at);
     }
 
-    // The lines of the difference go in right above the lines they close,
-    // from the bottom up; each line is numbered in its order.
+    // The lines of no row (the equipment, the difference) go in right above
+    // the lines they close, in the order they were made (the equipment
+    // above the difference); each line is numbered in its order.
     const auto write = [&](int r, const Line& l) {
         for (int k = 0; k < count && k < shown.size(); ++k)
             if (shown[k] && feecolumns[k] > 0) c.setat(r, feecolumns[k], budget::amount(l.cells[k]));
@@ -465,14 +503,14 @@ void costbudgettable(BuildContext& ctx) {
     };
     for (const Line& l : std::as_const(lines))
         if (l.row > 0) write(l.row, l);
-    for (int at = int(lines.size()) - 1; at >= 0; --at) {
+    for (int at = 0; at < int(lines.size()); ++at) {
         const Line& l = lines[at];
         if (l.row > 0) continue;
         const int r = lines[l.parent].row;
         c.insert(r);
         for (Line& other : lines)
             if (other.row >= r) ++other.row;
-        c.put(r, QStringLiteral("名称"), kTailLine);
+        c.put(r, QStringLiteral("名称"), l.name);
         write(r, l);
     }
     int number = 0;

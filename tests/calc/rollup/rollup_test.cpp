@@ -274,6 +274,47 @@ TEST_F(Rollup, SheetTenBillOfQuantityZeroTakesItsItemsEquipmentWhole) {
     EXPECT_DOUBLE_EQ(num(12, "sbf"), 10);
 }
 
+// Equipment priced by a program of its own (fee file 30: 设备原价, 运杂费,
+// 设备购置费) under a bill of program 1 (人工费, 材料费, 直接工程费): its
+// amount is the bill's and the heading's, as is its equipment, but its fee
+// values are none of their columns; equipment the bill's own program
+// prices adds its columns as any item does. The same whether the sheet is
+// rolled up whole or a parent is totalled on its own.
+TEST_F(Rollup, EquipmentOfAProgramOfItsOwnAddsItsAmountButNotItsFeeColumns) {
+    program("1", "001", 1, "rgf*gcl");
+    program("1", "002", 2, "clf*gcl");
+    program("1", "003", 3, "F1+F2");
+    program("30", "001", 1, "sbf");
+    program("30", "002", 2, "f1", "4", "sbyf");
+    program("30", "003", 3, "f1+f2", "", "sbf");
+    row(1, "分部", 0, 0, 0, 1);
+    row(2, "清单", 2, 1, 1, 1);
+    row(3, "子目", 3, 2, 2, 1);
+    row(4, "设备", 3, 2, 2, 2);
+    row(5, "设备", 3, 2, 2, 1);
+    set(3, "hj = 100, F1 = 40, F2 = 60, F3 = 100", {});
+    set(4, "fy = '30', hj = 3120, sbf = 1560, F1 = 1500, F2 = 60, F3 = 1560", {});
+    set(5, "hj = 10, sbf = 10, F1 = 4, F2 = 6, F3 = 10", {});
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "the sheet rolled up" : "parent by parent");
+        d().execute("UPDATE tjb SET hj = 0, dj = 0, sbf = 0, F1 = 0, F2 = 0, F3 = 0 WHERE id IN (1, 2)");
+        if (whole) {
+            rollupsheet(s, 1);
+        } else {
+            totalparent(s, 2, true);
+            totalparent(s, 1, true);
+        }
+        for (const qint64 parent : {2, 1}) {
+            SCOPED_TRACE(parent);
+            EXPECT_DOUBLE_EQ(num(parent, "hj"), 3230);
+            EXPECT_DOUBLE_EQ(num(parent, "sbf"), 3130);
+            EXPECT_DOUBLE_EQ(num(parent, "F1"), 44);
+            EXPECT_DOUBLE_EQ(num(parent, "F2"), 66);
+            EXPECT_DOUBLE_EQ(num(parent, "F3"), 110);
+        }
+    }
+}
+
 namespace {
 
 // A generated unit: 3 headings, 4 bills each (one of quantity 0), 5 items

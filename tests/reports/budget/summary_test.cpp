@@ -275,6 +275,43 @@ TEST_F(LineFeeBudget, ThePagesTotalHoldsEveryLineAboveItAndEachLineIsTheSheets) 
     EXPECT_EQ(buffer.rowCount(), 11);
 }
 
+// Equipment the works hold, priced by its own program (设备原价, 运杂费 at
+// 4 %, 设备购置费, 综合单价, 合价): 2 台 at 1,500 are 3,120.00 of the second
+// division. No line of the line's program is its amount, yet it is part of
+// the works and of the fee summary's 直接工程费: it prints as a line 设备费
+// right above 直接工程费, which is the sheet's total (26,998.75 + 3,120.00),
+// and the 合计 holds it; the cost lines stay the items' costs.
+TEST_F(LineFeeBudget, EquipmentOfItsOwnProgramIsALineOfTheDirectCost) {
+    for (const auto& [r, dh, mc, layer, gs, fl1] :
+         {std::tuple{1, "", "设备原价", "001", "sbf", ""},
+          std::tuple{2, "sbyf", "普通设备运杂费", "002", "f1", "4"},
+          std::tuple{3, "sbf", "设备购置费", "003", "f1+f2", ""},
+          std::tuple{4, "dj", "综合单价", "004", "f3", ""}, std::tuple{5, "hj", "合价", "005", "f4*gcl", ""}})
+        row("zjb",
+            {{"fy", "30"},
+             {"row", r},
+             {"dh", dh},
+             {"mc", mc},
+             {"LayerID", layer},
+             {"gs", gs},
+             {"fl1", QString::fromUtf8(fl1).isEmpty() ? QVariant() : QVariant(QString::fromUtf8(fl1))}});
+    row("tjb", {{"id", 6},    {"bg", 1},        {"syid", 6}, {"lbid", 2},   {"dwxs", 4},  {"lb", "设备"},
+                {"fy", "30"}, {"mc", "潜水泵"}, {"gcl", 2},  {"dj", 1560},  {"hj", 3120}, {"rgf", 0},
+                {"clf", 0},   {"jxf", 0},       {"zcf", 0},  {"sbf", 1500}, {"F1", 1500}, {"F2", 60},
+                {"F3", 1560}, {"F4", 1560},     {"F5", 3120}});
+    run();
+    QStringList names;
+    for (int r = 1; r <= buffer.rowCount(); ++r) names << cell(r, "名称");
+    EXPECT_EQ(names.mid(0, 9), (QStringList{"人工费", "材料费", "机械费", "主材费", "设备费", "直接工程费",
+                                            "企业管理费", "利润", "合计"}));
+    EXPECT_EQ(line(4), (QStringList{"4", "主材费", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(line(5).mid(1, 4), (QStringList{"设备费", "0.00", "3120.00", "3120.00"}));
+    EXPECT_EQ(line(5)[0], "");
+    EXPECT_EQ(line(6).mid(0, 5), (QStringList{"5", "直接工程费", "18139.37", "11979.38", "30118.75"}));
+    EXPECT_EQ(line(9).mid(0, 5), (QStringList{"8", "合计", "18759.68", "12890.61", "31650.29"}));
+    EXPECT_EQ(line(9)[5], "100.00");
+}
+
 TEST_F(CostSummary, FeeBudgetWithoutAFirstFeeFieldIsLeftAlone) {
     row("tjb", {{"id", 1}, {"bg", 1}, {"lbid", 2}, {"zj", "1"}, {"mc", "一、线路"}, {"F1", 100}});
     const QStringList fields{"序号", "名称", "费用2", "合计"};

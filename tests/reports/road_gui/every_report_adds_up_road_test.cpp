@@ -487,8 +487,14 @@ void feebudgetcloses(const QList<Line>& lines, const Window& w,
         const int t = at.value(name);
         QList<int> closed;
         for (const char* part : parts) {
-            ASSERT_TRUE(at.contains(QString::fromUtf8(part))) << part;
-            closed << at.value(QString::fromUtf8(part));
+            // A part marked "?" is one the page prints only when it holds
+            // something (the equipment the works hold).
+            QString name = QString::fromUtf8(part);
+            const bool optional = name.endsWith(QLatin1Char('?'));
+            if (optional) name.chop(1);
+            if (optional && !at.contains(name)) continue;
+            ASSERT_TRUE(at.contains(name)) << part;
+            closed << at.value(name);
         }
         if (t > 0 && lines[t - 1].value(QStringLiteral("名称")) == QStringLiteral("尾差")) closed << t - 1;
         for (const QString& col : columns) {
@@ -1275,8 +1281,9 @@ const std::vector<Rule>& rules() {
          .filled = {"合计"},
          .extra =
              [](const QList<Line>& lines, const Window& w) {
-                 feebudgetcloses(lines, w, {{"直接工程费", {"人工费", "材料费", "机械费", "主材费"}},
-                                            {"合计", {"直接工程费", "企业管理费", "利润"}}});
+                 feebudgetcloses(lines, w,
+                                 {{"直接工程费", {"人工费", "材料费", "机械费", "主材费", "设备费?"}},
+                                  {"合计", {"直接工程费", "企业管理费", "利润"}}});
              }},
         {.title = "编制年价差计算表",
          .shown = {{Shown::Where::Line, "价差合计", "名称", "金额", summaryline("其中：价差", "je"),
