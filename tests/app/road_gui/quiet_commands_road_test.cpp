@@ -92,9 +92,11 @@ protected:
 TEST_F(QuietCommandsRoad, TheSummaryShowsTheMainMaterialFlagAsATickBox) {
     startwithnewproject(QStringLiteral("主材标记"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids =
-        typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
-    ASSERT_EQ(ids.size(), 3);
+    // Earthwork (labour and a machine) and brickwork (bricks, water and a
+    // mortar besides).
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50,
+                                                 {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A2-1"), 10}});
+    ASSERT_EQ(ids.size(), 4);
     showtab(4);
     grid::GridView* view = window()->mstj(12);
     grid::GridData& g = data(12);
@@ -180,9 +182,11 @@ TEST_F(QuietCommandsRoad, TheFormulaButtonOfOtherItemsStaysFromRowToRow) {
 TEST_F(QuietCommandsRoad, AWeightedPriceFileIsTheOneTheReopenedProjectNames) {
     startwithnewproject(QStringLiteral("加权价格"));
     if (HasFatalFailure()) return;
-    const QList<qint64> ids =
-        typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
-    ASSERT_EQ(ids.size(), 3);
+    // Earthwork (labour and a machine) and brickwork (bricks, water and a
+    // mortar besides).
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50,
+                                                 {{QStringLiteral("A1-1"), 50}, {QStringLiteral("A2-1"), 10}});
+    ASSERT_EQ(ids.size(), 4);
     showtab(4);
     auto* combo = window()->findChild<QComboBox*>(QStringLiteral("ImageCombo1(1)"));
     ASSERT_TRUE(combo && combo->isVisible());

@@ -76,7 +76,9 @@ TEST_F(UnitLoad, UnitLeftIsBroughtUpToDateThenTheNewOneIsShown) {
     s->window.unittree.tag = "4";
     uppertab = 1;
     load();
-    EXPECT_EQ(calls, (QStringList{"rcj 1", "loadfylist", "sheets 3", "tabs 10", "tabs 1"}));
+    // Last, the lower tabs are set for the row at the cursor of the sheet
+    // on show (sheet 1), not the last row a sheet was loaded with.
+    EXPECT_EQ(calls, (QStringList{"rcj 1", "loadfylist", "sheets 3", "tabs 10", "tabs 1", "tabs 1", "seletab"}));
     // The unit's measure table and project summary are shown in their grids.
     EXPECT_TRUE(gridholds(11, "原措施"));
     EXPECT_TRUE(gridholds(18, "原汇总"));
@@ -110,8 +112,8 @@ TEST_F(UnitLoad, UpperTabDecidesTheLastStep) {
         bool order;        // the sheet order written at the end
     };
     const QList<Case> cases = {
-        {1, 1, {"tabs 1"}, false},
-        {2, 10, {"tabs 1"}, false},
+        {1, 1, {"tabs 1", "tabs 1", "seletab"}, false},
+        {2, 10, {"tabs 1", "tabs 10", "seletab"}, false},
         {0, -1, {"tabs 1", "loadgcxx relinked"}, false},
         {6, -1, {"tabs 1", "loadview relinked"}, true},
         {4, -1, {"tabs 1"}, false},
