@@ -6,6 +6,9 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -19,8 +22,90 @@
 
 namespace gj::test {
 
+// A main material or a piece of equipment as the add dialog takes it.
+struct NewMaterial {
+    const char* name;
+    const char* unit;
+    double quantity;
+    double quotaprice;
+    double marketprice;
+};
+
 class ReportTabEstimate : public DemoEstimate {
 protected:
+    // 编辑 → `tool` (miEzc 插入主材, miESB 插入设备) pressed with the cursor on
+    // row `at` of sheet 1; the dialog filled with `e` and 确定 pressed. The
+    // new row's id.
+    qint64 insertmaterial(const char* tool, qint64 at, const NewMaterial& e) {
+        const QString kind = QString::fromLatin1(tool) == QLatin1String("miEzc") ? QStringLiteral("主材")
+                                                                                : QStringLiteral("设备");
+        const qint64 before = qint64(number(QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb")));
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        selectat(1, rowat(1, at), 2);
+        bool shown = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (!d || d->objectName() != QStringLiteral("Frmbczc")) return;
+            driver.stop();
+            shown = true;
+            d->findChild<QComboBox*>(QStringLiteral("Combo1(3)"))->setCurrentText(QString::fromUtf8(e.name));
+            d->findChild<QComboBox*>(QStringLiteral("Combo1(1)"))->setCurrentText(QString::fromUtf8(e.unit));
+            d->findChild<QLineEdit*>(QStringLiteral("Text1(4)"))->setText(QString::number(e.quantity));
+            d->findChild<QLineEdit*>(QStringLiteral("Text1(2)"))->setText(QString::number(e.quotaprice));
+            d->findChild<QLineEdit*>(QStringLiteral("Text1(3)"))->setText(QString::number(e.marketprice));
+            d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+            if (d->isVisible()) d->hide();  // never stay in its modal loop
+        });
+        driver.start();
+        click(QString::fromLatin1(tool));
+        driver.stop();
+        settle();
+        EXPECT_TRUE(shown) << tool << " showed no dialog";
+        const qint64 id = qint64(number(
+            QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb WHERE glid = %1 AND lb = '%2'").arg(unit).arg(kind)));
+        EXPECT_GT(id, before) << "no " << kind.toStdString() << " row was added";
+        return id;
+    }
+
+    // The supply (供应方式, field zcf) of a material picked from its cell's
+    // list in 工料机汇总's 全部 (a quota budget's 材料 shows the columns of
+    // its price formula instead).
+    void supplyof(const QString& code, const QString& supply) {
+        window()->sstab1(0)->setCurrentIndex(4);
+        settle();
+        QTreeWidget* tree = window()->tree1(5);
+        ASSERT_TRUE(tree && tree->topLevelItem(0));
+        tree->setCurrentItem(tree->topLevelItem(0));
+        emit tree->itemClicked(tree->topLevelItem(0), 0);
+        settle();
+        grid::GridData& g = data(12);
+        const int row = g.findRow(code, g.fixedRows(), 1);
+        ASSERT_GE(row, 0) << code.toStdString();
+        int col = -1;
+        QStringList heads;
+        for (int c = 0; c < g.colCount(); ++c) {
+            heads << g.text(g.fixedRows() - 1, c);
+            if (heads.last() == QStringLiteral("zcf")) col = c;
+        }
+        ASSERT_GE(col, 0) << heads.join('|').toStdString();
+        grid::GridView* view = window()->mstj(12);
+        view->setCurrentIndex(view->cellIndex(row, col));
+        settle();
+        view->edit(view->cellIndex(row, col));
+        settle();
+        auto* list = view->viewport()->findChild<QComboBox*>();
+        ASSERT_TRUE(list) << "no list in the supply cell of " << code.toStdString();
+        const int at = list->findText(supply);
+        ASSERT_GE(at, 0) << supply.toStdString();
+        list->setCurrentIndex(at);
+        emit list->activated(at);
+        settle();
+        EXPECT_EQ(text(QStringLiteral("SELECT zcf FROM cjb WHERE cjid = '%1'").arg(code)), supply);
+    }
+
     void openreporttab() {
         window()->sstab1(0)->setCurrentIndex(6);
         settle();

@@ -2615,46 +2615,6 @@ struct ShippedTemplate {
 class EveryReportOfATemplate : public EveryReportOfASubstation,
                                public ::testing::WithParamInterface<ShippedTemplate> {
 protected:
-    // 编辑 → `tool` (miEzc 插入主材, miESB 插入设备) with the cursor on row
-    // `at` of sheet 1, the add dialog filled and 确定 pressed: the new row.
-    qint64 insertmaterial(const char* tool, qint64 at, const char* name, const char* unitname,
-                          double quantity, double price) {
-        const QString kind = QString::fromLatin1(tool) == QLatin1String("miEzc") ? QStringLiteral("主材")
-                                                                                 : QStringLiteral("设备");
-        const qint64 before = qint64(number(QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb")));
-        window()->sstab1(0)->setCurrentIndex(1);
-        settle();
-        selectat(1, rowat(1, at), 2);
-        bool seen = false;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* d = QApplication::activeModalWidget();
-            if (!d || d->objectName() != QStringLiteral("Frmbczc")) return;
-            driver.stop();
-            seen = true;
-            d->findChild<QComboBox*>(QStringLiteral("Combo1(3)"))->setCurrentText(QString::fromUtf8(name));
-            d->findChild<QComboBox*>(QStringLiteral("Combo1(1)"))
-                ->setCurrentText(QString::fromUtf8(unitname));
-            d->findChild<QLineEdit*>(QStringLiteral("Text1(4)"))->setText(QString::number(quantity));
-            d->findChild<QLineEdit*>(QStringLiteral("Text1(2)"))->setText(QString::number(price));
-            d->findChild<QLineEdit*>(QStringLiteral("Text1(3)"))->setText(QString::number(price));
-            d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
-            if (d->isVisible()) d->hide();  // never stay in its modal loop
-        });
-        driver.start();
-        click(QString::fromLatin1(tool));
-        driver.stop();
-        settle();
-        EXPECT_TRUE(seen) << tool << " showed no dialog";
-        const qint64 id =
-            qint64(number(QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb WHERE glid = %1 AND lb = '%2'")
-                              .arg(unit)
-                              .arg(kind)));
-        EXPECT_GT(id, before) << "no " << kind.toStdString() << " row was added";
-        return id;
-    }
-
     // 工料机汇总, 全部 › 材料 clicked: the codes of the materials it lists.
     QStringList materialsshown() {
         window()->sstab1(0)->setCurrentIndex(4);
@@ -2676,39 +2636,6 @@ protected:
         for (int r = g.fixedRows(); r < g.rowCount(); ++r)
             if (!g.text(r, 1).isEmpty()) codes << g.text(r, 1);
         return codes;
-    }
-
-    // The supply (供应方式, field zcf) of a material picked from its cell's
-    // list in 工料机汇总's 全部 (a quota budget's 材料 shows the columns of
-    // its price formula instead).
-    void supplyof(const QString& code, const QString& supply) {
-        window()->sstab1(0)->setCurrentIndex(4);
-        settle();
-        QTreeWidget* tree = window()->tree1(5);
-        ASSERT_TRUE(tree && tree->topLevelItem(0));
-        tree->setCurrentItem(tree->topLevelItem(0));
-        emit tree->itemClicked(tree->topLevelItem(0), 0);
-        settle();
-        grid::GridData& g = data(12);
-        const int row = g.findRow(code, g.fixedRows(), 1);
-        ASSERT_GE(row, 0) << code.toStdString();
-        const int col = gridcolumn(12, QStringLiteral("zcf"));
-        QStringList heads;
-        for (int c = 0; c < g.colCount(); ++c) heads << g.text(g.fixedRows() - 1, c);
-        ASSERT_GE(col, 0) << heads.join('|').toStdString();
-        grid::GridView* view = window()->mstj(12);
-        view->setCurrentIndex(view->cellIndex(row, col));
-        settle();
-        view->edit(view->cellIndex(row, col));
-        settle();
-        auto* list = view->viewport()->findChild<QComboBox*>();
-        ASSERT_TRUE(list) << "no list in the supply cell of " << code.toStdString();
-        const int at = list->findText(supply);
-        ASSERT_GE(at, 0) << supply.toStdString();
-        list->setCurrentIndex(at);
-        emit list->activated(at);
-        settle();
-        EXPECT_EQ(text(QStringLiteral("SELECT zcf FROM cjb WHERE cjid = '%1'").arg(code)), supply);
     }
 
     // 运杂费计算 for a material: one delivery place taking it all, one route
@@ -2814,8 +2741,8 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     if (HasFatalFailure() || HasFailure()) return;
     const qint64 item = quota(1, under, t.item, t.quantity);
     if (HasFatalFailure() || HasFailure()) return;
-    const qint64 material = insertmaterial("miEzc", item, "镀锌扁钢", "t", 1.2, 3900);
-    const qint64 equipment = insertmaterial("miESB", item, "潜水泵", "台", 2, 1500);
+    const qint64 material = insertmaterial("miEzc", item, {"镀锌扁钢", "t", 1.2, 3900, 3900});
+    const qint64 equipment = insertmaterial("miESB", item, {"潜水泵", "台", 2, 1500, 1500});
     if (HasFatalFailure() || HasFailure()) return;
     recalculate();
     // The item's materials, as 工料机汇总 lists them.

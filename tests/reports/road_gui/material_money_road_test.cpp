@@ -14,13 +14,6 @@ namespace gj::test {
 namespace {
 
 // What the add dialog (增加主材 / 增加设备) is given before 确定.
-struct Entry {
-    const char* name;
-    const char* unit;
-    double quantity;
-    double quotaprice;
-    double marketprice;
-};
 
 // One printed line of a report: its cells by column name, and its record's
 // row kind as "@类别".
@@ -28,41 +21,6 @@ using Line = QHash<QString, QString>;
 
 class MaterialMoney : public ReportTabEstimate {
 protected:
-    // 编辑 → `tool` (miEzc 插入主材, miESB 插入设备) pressed with the cursor on
-    // row `at` of sheet 1; the dialog filled with `e` and 确定 pressed. The
-    // new row's id.
-    qint64 insertmaterial(const char* tool, qint64 at, const Entry& e) {
-        const QString kind = QString::fromLatin1(tool) == QLatin1String("miEzc") ? QStringLiteral("主材")
-                                                                                : QStringLiteral("设备");
-        const qint64 before = qint64(number(QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb")));
-        selectat(1, rowat(1, at), 2);
-        bool shown = false;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* d = QApplication::activeModalWidget();
-            if (!d || d->objectName() != QStringLiteral("Frmbczc")) return;
-            driver.stop();
-            shown = true;
-            d->findChild<QComboBox*>(QStringLiteral("Combo1(3)"))->setCurrentText(QString::fromUtf8(e.name));
-            d->findChild<QComboBox*>(QStringLiteral("Combo1(1)"))->setCurrentText(QString::fromUtf8(e.unit));
-            d->findChild<QLineEdit*>(QStringLiteral("Text1(4)"))->setText(QString::number(e.quantity));
-            d->findChild<QLineEdit*>(QStringLiteral("Text1(2)"))->setText(QString::number(e.quotaprice));
-            d->findChild<QLineEdit*>(QStringLiteral("Text1(3)"))->setText(QString::number(e.marketprice));
-            d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
-            if (d->isVisible()) d->hide();  // never stay in its modal loop
-        });
-        driver.start();
-        click(QString::fromLatin1(tool));
-        driver.stop();
-        settle();
-        EXPECT_TRUE(shown) << tool << " showed no dialog";
-        const qint64 id = qint64(number(
-            QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb WHERE glid = %1 AND lb = '%2'").arg(unit).arg(kind)));
-        EXPECT_GT(id, before) << "no " << kind.toStdString() << " row was added";
-        return id;
-    }
-
     // A field of a row as sheet 1 shows it.
     double shown(qint64 id, const char* field) {
         window()->sstab1(0)->setCurrentIndex(1);

@@ -13,42 +13,6 @@ namespace {
 
 class PrintedAmounts : public ReportTabEstimate {
 protected:
-    // 工料机汇总, 全部 › 材料: the supply (供材, field zcf) of the material
-    // typed as `supply`, as the user picks it from the cell's list.
-    void supplyof(const QString& code, const QString& supply) {
-        window()->sstab1(0)->setCurrentIndex(4);
-        settle();
-        QTreeWidget* tree = window()->tree1(5);
-        ASSERT_TRUE(tree && tree->topLevelItem(0));
-        QTreeWidgetItem* materials = nullptr;
-        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
-            if (tree->topLevelItem(0)->child(i)->text(0) == QStringLiteral("材料")) materials = tree->topLevelItem(0)->child(i);
-        ASSERT_TRUE(materials);
-        tree->setCurrentItem(materials);
-        emit tree->itemClicked(materials, 0);
-        settle();
-        grid::GridData& g = data(12);
-        const int row = g.findRow(code, g.fixedRows(), 1);
-        ASSERT_GE(row, 0) << code.toStdString();
-        int col = -1;
-        for (int c = 0; c < g.colCount(); ++c)
-            if (g.text(g.fixedRows() - 1, c) == QStringLiteral("zcf")) col = c;
-        ASSERT_GE(col, 0);
-        grid::GridView* view = window()->mstj(12);
-        view->setCurrentIndex(view->cellIndex(row, col));
-        settle();
-        view->edit(view->cellIndex(row, col));
-        settle();
-        auto* list = view->viewport()->findChild<QComboBox*>();
-        ASSERT_TRUE(list) << "no list in the supply cell of " << code.toStdString();
-        const int at = list->findText(supply);
-        ASSERT_GE(at, 0) << supply.toStdString();
-        list->setCurrentIndex(at);
-        emit list->activated(at);
-        settle();
-        EXPECT_EQ(text(QStringLiteral("SELECT zcf FROM cjb WHERE cjid = '%1'").arg(code)), supply);
-    }
-
     // The report shown: each detail line's printed cells by column, keyed by
     // the line's 项目编码; and the boxes of the other bands by name.
     QHash<QString, QHash<QString, QString>> printedbills() {
