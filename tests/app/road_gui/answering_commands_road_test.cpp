@@ -17,6 +17,26 @@ namespace {
 
 class AnsweringCommandsRoad : public RoadFixture {
 protected:
+    // 清单库 pressed on the library bar: the node of bill 010101001 in its
+    // tree, scrolled to.
+    QTreeWidgetItem* billintree() {
+        QAction* bills = window()->abar1(0)->findChild<QAction*>(QStringLiteral("butqd"));
+        if (!bills) {
+            ADD_FAILURE() << "no 清单库 on the library bar";
+            return nullptr;
+        }
+        bills->trigger();
+        settle();
+        QTreeWidget* tree = window()->tree1(1);
+        const auto found =
+            tree->findItems(QStringLiteral("[010101001]"), Qt::MatchStartsWith | Qt::MatchRecursive);
+        if (found.isEmpty()) {
+            ADD_FAILURE() << "no bill 010101001 in the tree";
+            return nullptr;
+        }
+        tree->scrollToItem(found.first());
+        return found.first();
+    }
     db::Database& d() { return *session()->projectdb; }
     QAction* tool(const char* name) {
         return main()->findChildren<QAction*>(QString::fromLatin1(name)).value(0);
@@ -168,17 +188,11 @@ TEST_F(AnsweringCommandsRoad, ADoubleClickOnABillOfTheLibraryTreePutsItIntoTheSh
     settle();
     click(QStringLiteral("miEgc"));
     lowerpage(window()->sstab1(1)->tabText(0));
-    QAction* bills = window()->abar1(0)->findChild<QAction*>(QStringLiteral("butqd"));
-    ASSERT_TRUE(bills);
-    bills->trigger();
-    settle();
     QTreeWidget* tree = window()->tree1(1);
-    const auto found =
-        tree->findItems(QStringLiteral("[010101001]"), Qt::MatchStartsWith | Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty()) << "no bill 010101001 in the tree";
-    ASSERT_EQ(found.first()->childCount(), 0);
-    tree->scrollToItem(found.first());
-    const QPoint at = tree->visualItemRect(found.first()).center();
+    QTreeWidgetItem* bill = billintree();
+    ASSERT_TRUE(bill);
+    ASSERT_EQ(bill->childCount(), 0);
+    const QPoint at = tree->visualItemRect(bill).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     settle();
     prompts().clear();
@@ -226,16 +240,10 @@ TEST_F(AnsweringCommandsRoad, UndoIsOnExactlyWhenTheWindowHasSomethingToTakeBack
     select(rowof(mine[0]), 2);
     window()->sstab1(1)->setCurrentIndex(0);
     settle();
-    QAction* bills = window()->abar1(0)->findChild<QAction*>(QStringLiteral("butqd"));
-    ASSERT_TRUE(bills);
-    bills->trigger();
-    settle();
     QTreeWidget* tree = window()->tree1(1);
-    const auto found =
-        tree->findItems(QStringLiteral("[010101001]"), Qt::MatchStartsWith | Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty());
-    tree->scrollToItem(found.first());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
+    QTreeWidgetItem* bill = billintree();
+    ASSERT_TRUE(bill);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(bill).center());
     settle();
     grid::GridView* list = window()->mstj(2);
     ASSERT_EQ(list->grid()->text(1, 1), QStringLiteral("清单"));
