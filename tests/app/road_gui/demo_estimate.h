@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/forms/main_bars.h"
+#include "prices/transport_costs.h"
 #include "reports/engine/report_pages.h"
 #include "reports/forms/report_viewer.h"
 #include "reports/report_services.h"
@@ -43,6 +44,28 @@ namespace gj::test {
 
 class DemoEstimate : public RoadFixture {
 protected:
+    // 运杂费计算 for the material `code`: one delivery place taking it all,
+    // one route of 30 km at 0.822 a km (24.66 a unit); the calculator closed,
+    // which writes it.
+    void freight30km(const QString& code) {
+        prices::FreightCalculator f(*session());
+        f.load();
+        const auto type = [&](int k, int col, const QString& text) {
+            grid::GridData& g = f.grid(k);
+            const int r = g.currentRow();
+            const QString old = g.text(r, col);
+            g.setText(r, col, text);
+            f.afteredit(k, r, col, old);
+        };
+        f.addfreightrow(0);
+        type(0, 1, code);
+        f.addfreightrow(1);
+        type(1, 4, QStringLiteral("100"));
+        f.addfreightrow(2);
+        type(2, 4, QStringLiteral("0.822"));
+        type(2, 3, QStringLiteral("30"));
+        f.close();
+    }
     // The unit the estimate is typed into, and the top row of its sheet 1.
     qint64 unit = 0;
     qint64 top = 0;

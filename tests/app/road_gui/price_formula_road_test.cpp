@@ -27,25 +27,7 @@ TEST_F(PriceFormulaRoad, TheTransportCostReachesTheMarketPriceOfAFreshProject) {
     recalculate();  // 标准砖 listed in 工料机汇总
     const double materials = field(a21, "scclf");
     EXPECT_MONEY_EQ(price("020401", "scdj"), 450);
-    {
-        prices::FreightCalculator f(*session());
-        f.load();
-        auto type = [&](int k, int col, const QString& text) {
-            grid::GridData& g = f.grid(k);
-            const int r = g.currentRow();
-            const QString old = g.text(r, col);
-            g.setText(r, col, text);
-            f.afteredit(k, r, col, old);
-        };
-        f.addfreightrow(0);
-        type(0, 1, QStringLiteral("020401"));
-        f.addfreightrow(1);
-        type(1, 4, QStringLiteral("100"));
-        f.addfreightrow(2);
-        type(2, 4, QStringLiteral("0.822"));
-        type(2, 3, QStringLiteral("30"));
-        f.close();
-    }
+    freight30km(QStringLiteral("020401"));
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
     EXPECT_MONEY_EQ(price("020401", "dwyf"), 24.66);
     EXPECT_MONEY_EQ(price("020401", "scdj"), 474.66);

@@ -2644,23 +2644,7 @@ protected:
     // it has one (a project without a formula keeps its price).
     void freightof(const QString& code) {
         const double before = number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '%1'").arg(code));
-        prices::FreightCalculator f(*session());
-        f.load();
-        const auto type = [&](int k, int col, const QString& text) {
-            grid::GridData& g = f.grid(k);
-            const int r = g.currentRow();
-            const QString old = g.text(r, col);
-            g.setText(r, col, text);
-            f.afteredit(k, r, col, old);
-        };
-        f.addfreightrow(0);
-        type(0, 1, code);
-        f.addfreightrow(1);
-        type(1, 4, QStringLiteral("100"));
-        f.addfreightrow(2);
-        type(2, 4, QStringLiteral("0.822"));
-        type(2, 3, QStringLiteral("30"));
-        f.close();
+        freight30km(code);
         EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
         EXPECT_MONEY_EQ(number(QStringLiteral("SELECT dwyf FROM cjb WHERE cjid = '%1'").arg(code)), 24.66);
         if (!session()->matpriceformula.isEmpty()) {
