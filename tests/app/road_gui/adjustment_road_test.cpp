@@ -4,9 +4,9 @@
 // them to the cent; 工程造价调整 brings the unit's total to a typed target and
 // 还原调价 gives the quota prices back.
 #include <QAbstractButton>
-#include <array>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,15 +15,17 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <array>
 
+#include "app/forms/open_pages.h"
 #include "calc/forms/fee_file_view.h"
 #include "conversions/forms/adjustment_dialogs.h"
 #include "conversions/forms/frmazgcf.h"
-#include "conversions/installation_fees.h"
 #include "conversions/forms/frmdjft.h"
 #include "conversions/forms/frmnewzj.h"
 #include "conversions/forms/frmtzzj.h"
 #include "conversions/forms/frmzlje.h"
+#include "conversions/installation_fees.h"
 #include "conversions/provisional_sums.h"
 #include "conversions/target_price.h"
 #include "conversions/unit_price_split.h"
@@ -563,6 +565,173 @@ TEST_F(AdjustmentRoad, NewFeeFileFromTheFeeProgramTabStandsInItsList) {
     EXPECT_EQ(listed(), after);
     EXPECT_EQ(s.curfeefile, id);
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+}
+
+// 工程造价调整 in a saved project, then the other projects the user opens or
+// makes (打开, the recent list of the menu and of the quick wizard, 新建)
+// and the window's close: every road
+// that makes the adjusted window go asks the save question first, and 是
+// writes the adjusted figures to the file; a road that leaves the window
+// keeps it with its adjustment, and asks nothing.
+TEST_F(AdjustmentRoad, AnUnsavedTargetPriceIsAskedAboutOnEveryRoadThatClosesItsWindow) {
+    // Another project, saved and closed: the one opened later.
+    startwithnewproject(QStringLiteral("另一工程"));
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("miFSave"));
+    const QString another = session()->projectpath;
+    ASSERT_TRUE(QFileInfo::exists(another));
+    newproject(QStringLiteral("造价调整"), QStringLiteral("演示清单计价"));
+    ASSERT_TRUE(session() && session()->projectpath.endsWith(QStringLiteral("造价调整.vxqd")));
+    activate(QStringLiteral("另一工程"));
+    prompts().clear();
+    main()->mdiArea()->activeSubWindow()->close();
+    settle();
+    ASSERT_EQ(main()->mdiArea()->subWindowList().size(), 1) << prompts().texts().join('\n').toStdString();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+
+    const QList<qint64> ids =
+        typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    ASSERT_EQ(ids.size(), 3);
+    click(QStringLiteral("miFSave"));
+    project::ProjectSession* adjusted = session();
+    const QString file = adjusted->projectpath;
+    const qint64 unit = *adjusted->curunit;
+    const double opening = total();
+    ASSERT_GT(opening, 0);
+    const double target = num::roundHalfAway(opening * 0.9, 0);
+    bool shown = withdialog<conversions::Frmtzzj>(QStringLiteral("miEtzzj"), [&](conversions::Frmtzzj* d) {
+        d->type(1, 3, QString::number(target));
+        ASSERT_TRUE(d->startbutton()->isEnabled());
+        d->startbutton()->click();
+        settle();
+        d->findChild<QPushButton*>(QStringLiteral("Command1(3)"))->click();
+    });
+    ASSERT_TRUE(shown) << "工程造价调整 did not come up";
+    const double reached = total();
+    ASSERT_LT(reached, opening - 1) << "the adjustment changed nothing";
+    const double itemhj = number(ids[2], "hj");
+    const auto savedtotal = [&] {
+        db::Database d;
+        d.open(file, db::OpenMode::ReadOnly);
+        return project::readxtbl(d, unit, QStringLiteral("zzj")).value_or(-1);
+    };
+    ASSERT_NEAR(savedtotal(), opening, 0.005);
+    const auto windows = [&] { return main()->mdiArea()->subWindowList().size(); };
+    const auto stillthere = [&] {
+        // The adjusted window is still open with its figures.
+        bool found = false;
+        for (int n = 0; n < project::WindowSlots::kSlotCount; ++n)
+            found = found || app::windowslots().session(n) == adjusted;
+        EXPECT_TRUE(found) << "the adjusted window went";
+        if (found) {
+            EXPECT_MONEY_EQ(
+                adjusted->projectdb->scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {ids[2]})
+                    .toDouble(),
+                itemhj);
+        }
+    };
+
+    // 打开 the other project: a window of its own; the adjusted one stays
+    // and nothing is asked. Then its window closes again.
+    prompts().clear();
+    common::setFileChooser(std::make_unique<OneFile>(another));
+    click(QStringLiteral("miFopenfile"));
+    common::setFileChooser(nullptr);
+    EXPECT_EQ(windows(), 2);
+    ASSERT_TRUE(session() && session()->projectpath.endsWith(QStringLiteral("另一工程.vxqd")));
+    stillthere();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    prompts().answer(ui::Answer::No);
+    main()->mdiArea()->activeSubWindow()->close();
+    settle();
+    prompts().dropanswers();
+    ASSERT_EQ(windows(), 1);
+
+    // The same from the recent list.
+    prompts().clear();
+    QString entry;
+    for (const char* tool : {"file1", "file2", "file3"})
+        if (const app::ToolInstance* recent = app::mainbars().tool(QString::fromLatin1(tool));
+            recent && entry.isEmpty() &&
+            QFileInfo(recent->path).canonicalFilePath() == QFileInfo(another).canonicalFilePath())
+            entry = QString::fromLatin1(tool);
+    ASSERT_FALSE(entry.isEmpty()) << "另一工程 is not in the recent list";
+    click(entry);
+    EXPECT_EQ(windows(), 2);
+    stillthere();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    prompts().answer(ui::Answer::No);
+    main()->mdiArea()->activeSubWindow()->close();
+    settle();
+    prompts().dropanswers();
+    ASSERT_EQ(windows(), 1);
+
+    // The same from the quick wizard that the toolbar's 打开 shows: its list
+    // of recent projects, the entry clicked, then 确定.
+    prompts().clear();
+    bool listed = false;
+    QTimer driver;
+    onwizard(driver, [&](app::Frmxd* w) {
+        w->sstab1()->setCurrentIndex(2);
+        settle();
+        QTreeWidget* list = w->recentpage()->list();
+        for (int i = 0; i < list->topLevelItemCount() && !listed; ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            for (int c = 0; c < item->columnCount() && !listed; ++c)
+                if (item->text(c).contains(QStringLiteral("另一工程"))) {
+                    list->setCurrentItem(item);
+                    emit list->itemClicked(item, 0);
+                    listed = true;
+                }
+        }
+        if (listed)
+            w->cmdsd(0)->click();
+        else
+            w->hide();
+    });
+    click(QStringLiteral("miFopen"));
+    settle();
+    EXPECT_TRUE(listed) << "另一工程 is not in the wizard's recent list";
+    EXPECT_EQ(windows(), 2);
+    stillthere();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+
+    // 新建 a third project: a window of its own again.
+    newproject(QStringLiteral("第三工程"), QStringLiteral("演示清单计价"));
+    EXPECT_EQ(windows(), 3);
+    stillthere();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+
+    // The adjusted window closed (×): the question, and Cancel keeps it.
+    activate(QStringLiteral("造价调整"));
+    if (HasFatalFailure()) return;
+    const QString question = QStringLiteral("关闭前是否保存[造价调整]工程文件？");
+    prompts().clear();
+    prompts().answer(ui::Answer::Cancel);
+    main()->mdiArea()->activeSubWindow()->close();
+    settle();
+    EXPECT_EQ(prompts().texts(), QStringList{question});
+    stillthere();
+    EXPECT_MONEY_EQ(savedtotal(), opening);
+
+    // The program's close: each window is asked, the adjusted one as the
+    // program ends; 是 on it writes the adjustment, the others kept.
+    prompts().clear();
+    prompts().answer(ui::Answer::Cancel);  // 第三工程
+    prompts().answer(ui::Answer::Yes);     // 造价调整
+    prompts().answer(ui::Answer::Cancel);  // 另一工程, if asked
+    main()->close();
+    settle();
+    prompts().dropanswers();
+    EXPECT_TRUE(prompts().texts().contains(QStringLiteral("退出本系统，请保存[造价调整]工程文件！")))
+        << prompts().texts().join('\n').toStdString();
+    EXPECT_MONEY_EQ(savedtotal(), reached);
+    {
+        db::Database d;
+        d.open(file, db::OpenMode::ReadOnly);
+        EXPECT_MONEY_EQ(d.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {ids[2]}).toDouble(),
+                        itemhj);
+    }
 }
 
 }  // namespace

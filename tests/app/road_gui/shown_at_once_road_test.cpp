@@ -113,6 +113,131 @@ TEST_F(ShownAtOnceRoad, ARecalculationCarriesTheTotalsUpTheUnitTree) {
     }
 }
 
+// A quantity typed over a bill (its 工程量, or its 计算式) prices the bill
+// at once: its quotas follow it, and the bill shows their amount over its
+// new quantity as its 综合单价 and that price times the quantity as its
+// 合价, in the window and in the file saved straight after, with no 汇总计算
+// in between. The other bill keeps its figures. The second bill is typed
+// new by its code, with its quotas by code alone (they take its quantity
+// of 1); each bill is typed over, on a fresh sheet and after a 汇总计算.
+TEST_F(ShownAtOnceRoad, ATypedBillQuantityShowsTheBillsNewPriceAtOnce) {
+    startwithnewproject(QStringLiteral("清单工程量"));
+    if (HasFatalFailure()) return;
+    typebills({{"010101002", 50, {{"A1-1", 50}}}}, true);
+    if (HasFatalFailure() || HasFailure()) return;
+    const auto idof = [&](const char* where) {
+        return qint64(number(
+            QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND %2").arg(unit).arg(QLatin1String(where))));
+    };
+    const qint64 first = idof("deh LIKE '010101002%'");
+    // The new bill by its code, typed into the empty row Enter opened under
+    // the last quota, then its quantity.
+    qint64 second = idat(1, data(1).currentRow());
+    ASSERT_EQ(text(QStringLiteral("SELECT lb = '子目' AND coalesce(deh, '') = '' FROM tjb WHERE id = %1")
+                       .arg(second)),
+              QStringLiteral("1"));
+    typeat(1, rowat(1, second), 2, QStringLiteral("010103001"));
+    ASSERT_EQ(text(QStringLiteral("SELECT lb FROM tjb WHERE id = %1").arg(second)), QStringLiteral("清单"));
+    typeat(1, rowat(1, second), 8, QStringLiteral("1"));
+    // A quota by its code alone, in the empty quota row Enter opened or in
+    // a new one (插入子目).
+    const auto bycode = [&](qint64 at, const char* code) {
+        qint64 id = idat(1, data(1).currentRow());
+        if (id == at ||
+            text(QStringLiteral("SELECT lb = '子目' AND coalesce(deh, '') = '' FROM tjb WHERE id = %1")
+                     .arg(id)) != QLatin1String("1"))
+            id = newrow(1, at, "miEinsert");
+        typeat(1, rowat(1, id), 2, QString::fromLatin1(code));
+        return id;
+    };
+    const qint64 a25 = bycode(second, "A1-25");
+    const qint64 a27 = bycode(a25, "A1-27");
+    ASSERT_EQ(idof("deh = 'A1-25'"), a25);
+    ASSERT_EQ(idof("deh = 'A1-27'"), a27);
+    const qint64 a1 = idof("deh = 'A1-1'");
+    const auto column = [&](const char* field) {
+        return session()
+            ->projectdb
+            ->scalar(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = ?"),
+                     {QString::fromLatin1(field)})
+            .toInt();
+    };
+    const int dj = column("dj"), hj = column("hj");
+    ASSERT_GT(dj, 0);
+    ASSERT_GT(hj, 0);
+    const auto shown = [&](qint64 id, int col) { return num::val(data(1).text(rowat(1, id), col)); };
+    // The new bill at 1: its price is its quotas' amount.
+    EXPECT_MONEY_EQ(field(a25, "hj") + field(a27, "hj"), 42.90);
+    EXPECT_MONEY_EQ(shown(second, dj), 42.90);
+    EXPECT_MONEY_EQ(shown(second, hj), 42.90);
+
+    struct Road {
+        const char* name;
+        bool typedfirst;    // the first bill typed over, else the new one
+        bool recalculated;  // 汇总计算 pressed before the typing
+        int column;         // 8: 工程量, 7: 计算式
+        const char* typed;
+        double quantity;
+    };
+    const Road roads[] = {{"new bill 工程量", false, false, 8, "368.27", 368.27},
+                          {"new bill 工程量 back to 1", false, false, 8, "1", 1},
+                          {"first bill 工程量", true, false, 8, "80", 80},
+                          {"new bill 工程量 after 汇总计算", false, true, 8, "368.27", 368.27},
+                          {"first bill 计算式 after 汇总计算", true, true, 7, "20*3", 60},
+                          {"new bill 计算式", false, false, 7, "300+68.27", 368.27},
+                          {"new bill 计算式 after 汇总计算", false, true, 7, "100", 100}};
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        if (road.recalculated) recalculate();
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        const qint64 typed = road.typedfirst ? first : second, other = road.typedfirst ? second : first;
+        const QList<qint64> quotas = road.typedfirst ? QList<qint64>{a1} : QList<qint64>{a25, a27};
+        const double otherdj = field(other, "dj"), otherhj = field(other, "hj");
+        ASSERT_GT(otherhj, 0);
+        prompts().clear();
+        typeat(1, rowat(1, typed), road.column, QString::fromUtf8(road.typed));
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+        EXPECT_DOUBLE_EQ(field(typed, "gcl"), road.quantity);
+        // The quotas follow the bill, each at its own price.
+        double amount = 0;
+        for (const qint64 q : quotas) {
+            EXPECT_MONEY_EQ(field(q, "hj"), num::roundHalfAway(field(q, "gcl") * field(q, "dj"), 2));
+            amount += field(q, "hj");
+        }
+        EXPECT_GT(amount, 0);
+        // The bill: its quotas' amount over its quantity, then times it.
+        const double price = num::roundHalfAway(amount / road.quantity, 2);
+        const double total = num::roundHalfAway(price * road.quantity, 2);
+        if (!road.typedfirst && road.quantity == 368.27) {
+            EXPECT_MONEY_EQ(field(a25, "hj"), 13816.53);
+            EXPECT_MONEY_EQ(field(a27, "hj"), 1982.09);
+            EXPECT_MONEY_EQ(price, 42.90);
+            EXPECT_MONEY_EQ(total, 15798.78);
+        }
+        EXPECT_MONEY_EQ(field(typed, "dj"), price);
+        EXPECT_MONEY_EQ(field(typed, "hj"), total);
+        EXPECT_MONEY_EQ(shown(typed, dj), price) << data(1).text(rowat(1, typed), dj).toStdString();
+        EXPECT_MONEY_EQ(shown(typed, hj), total) << data(1).text(rowat(1, typed), hj).toStdString();
+        // The other bill keeps its figures, on screen and in the project.
+        EXPECT_FALSE(data(1).text(rowat(1, other), dj).isEmpty());
+        EXPECT_FALSE(data(1).text(rowat(1, other), hj).isEmpty());
+        EXPECT_MONEY_EQ(shown(other, dj), otherdj);
+        EXPECT_MONEY_EQ(shown(other, hj), otherhj);
+        EXPECT_MONEY_EQ(field(other, "hj"), otherhj);
+        // The file saved straight after holds what was shown.
+        const std::unique_ptr<db::Database> file = savedfile();
+        const auto saved = [&](qint64 id, const char* f) {
+            return file->scalar(QStringLiteral("SELECT %1 FROM tjb WHERE id = ?").arg(QLatin1String(f)), {id})
+                .toDouble();
+        };
+        EXPECT_MONEY_EQ(saved(typed, "dj"), price);
+        EXPECT_MONEY_EQ(saved(typed, "hj"), total);
+        EXPECT_MONEY_EQ(saved(other, "hj"), otherhj);
+    }
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+}
+
 // 统一调整商品砼<->普通砼 to ready-mixed concrete on the sheet, then
 // 工料机汇总: the summary lists the ready-mixed concrete the items now
 // carry, not the site-mixed 401004 and its cement, without another click.
