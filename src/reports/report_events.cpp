@@ -156,19 +156,36 @@ struct AnalysisPair {
 const QList<AnalysisPair>& analysispairs() {
     static const QList<AnalysisPair> pairs{
         {QStringLiteral("人工费"), QStringLiteral("人工合计"), {QStringLiteral("人工总计")}},
-        {QStringLiteral("材料费"), QStringLiteral("材料合计"), {QStringLiteral("材料总计"), QStringLiteral("材料费总计")}},
+        {QStringLiteral("材料费"),
+         QStringLiteral("材料合计"),
+         {QStringLiteral("材料总计"), QStringLiteral("材料费总计")}},
         {QStringLiteral("机械费"), QStringLiteral("机械合计"), {QStringLiteral("机械总计")}},
         {QStringLiteral("管理费"), QStringLiteral("管理合计"), {QStringLiteral("管理总计")}},
         {QStringLiteral("管理利润费"), QStringLiteral("管理利润合计"), {QStringLiteral("管理利润总计")}},
         {QStringLiteral("利润费"), QStringLiteral("利润合计"), {QStringLiteral("利润总计")}},
-        {QStringLiteral("主材费"), QStringLiteral("主材合计"), {QStringLiteral("主材总计"), QStringLiteral("材料费总计")}},
+        {QStringLiteral("主材费"),
+         QStringLiteral("主材合计"),
+         {QStringLiteral("主材总计"), QStringLiteral("材料费总计")}},
+        {QStringLiteral("设备费"), QStringLiteral("设备合计"), {QStringLiteral("设备总计")}},
         {QStringLiteral("单价"), QStringLiteral("合价"), {QStringLiteral("合价")}},
     };
     return pairs;
 }
-enum Pair { Labour, Material, Machine, Overhead, OverheadProfit, Profit, MainMaterial, Price, Pairs };
+enum Pair {
+    Labour,
+    Material,
+    Machine,
+    Overhead,
+    OverheadProfit,
+    Profit,
+    MainMaterial,
+    Equipment,
+    Price,
+    Pairs
+};
 
-// One line of a bill's analysis sheet: a quota item or a main material, its
+// One line of a bill's analysis sheet: a quota item, a main material or a
+// piece of equipment, its
 // quantity per unit of the bill (or its own, in a sheet per quota) and each
 // pair's figures as printed (nullopt: the box stays empty); or a line of
 // the bill's rounding.
@@ -203,14 +220,15 @@ QList<AnalysisLine> analysislines(db::Database& db, qint64 unit, qint64 bill, in
         billquantity = b.number(QStringLiteral("gcl"));
         if (b.isNull(QStringLiteral("dj"))) return;
         QList<double> figures;
-        for (const QString& column : billunitcolumns().split(QStringLiteral(", "))) figures << b.number(column);
+        for (const QString& column : billunitnames()) figures << b.number(column);
         billparts = billunitparts(figures);
     });
     step([&] {
         for (db::Recordset rs = db.query(
-                 QStringLiteral("SELECT deh, mc, dw, gcl, scrgf, %1 AS cl, scjxf, glf, lr, zcf, dj, id, xs FROM tjb "
-                                "WHERE id1 = ? AND (? = 0 OR bg = ?) AND hj <> 0 AND glid = ? AND "
-                                "lb IN ('子目', '估价', '主材') ORDER BY syid, id")
+                 QStringLiteral(
+                     "SELECT deh, mc, dw, gcl, scrgf, %1 AS cl, scjxf, glf, lr, zcf, dj, id, xs, lb FROM tjb "
+                     "WHERE id1 = ? AND (? = 0 OR bg = ?) AND hj <> 0 AND glid = ? AND "
+                     "lb IN ('子目', '估价', '主材', '设备') ORDER BY syid, id")
                      .arg(material),
                  {bill, sheet, sheet, unit});
              !rs.eof(); rs.moveNext()) {
@@ -225,7 +243,11 @@ QList<AnalysisLine> analysislines(db::Database& db, qint64 unit, qint64 bill, in
             const double xs = rs.number(QStringLiteral("xs"));
             const double divisor = xs != 0 ? xs : billquantity;
             const double gcl = rs.number(QStringLiteral("gcl"));
-            const double q = num::roundHalfAway(perquota ? gcl : (divisor != 0 ? gcl / divisor : 0), 4);
+            // A few pieces of equipment over many bill units are a share that
+            // four places would make cents off its amount: six.
+            const bool isequipment = rs.text(QStringLiteral("lb")) == QStringLiteral("设备");
+            const double q =
+                num::roundHalfAway(perquota ? gcl : (divisor != 0 ? gcl / divisor : 0), isequipment ? 6 : 4);
             l.quantity = num::plainText(q);
             std::array<double, Pairs> v{};
             v[Labour] = rs.number(QStringLiteral("scrgf"));
@@ -238,6 +260,11 @@ QList<AnalysisLine> analysislines(db::Database& db, qint64 unit, qint64 bill, in
             if (!mainismaterial) v[MainMaterial] = rs.number(QStringLiteral("zcf"));
             v[OverheadProfit] = v[Overhead] + v[Profit];
             v[Price] = rs.number(QStringLiteral("dj"));
+            // Equipment's price beyond the parts it holds is its 设备费 (the
+            // whole of it where a program of its own prices it).
+            if (isequipment)
+                v[Equipment] = v[Price] - v[Labour] - v[Material] - v[Machine] - v[Overhead] - v[Profit] -
+                               v[MainMaterial];
             for (int k = 0; k < Pairs; ++k)
                 if (v[size_t(k)] != 0) {
                     l.unit[size_t(k)] = num::roundHalfAway(v[size_t(k)], 2);
@@ -257,6 +284,8 @@ QList<AnalysisLine> analysislines(db::Database& db, qint64 unit, qint64 bill, in
         case OverheadProfit: return billparts->overhead + billparts->profit;
         case Profit: return billparts->profit;
         case MainMaterial: return mainismaterial ? 0 : billparts->mainmaterial;
+        case Equipment:
+            return billparts->equipment;
         default: return billparts->price;
         }
     };
@@ -315,11 +344,14 @@ void splitanalysisrecords(project::ProjectSession& s, Report& report, const std:
 
 const QStringList& analysisslotboxes() {
     static const QStringList names{
-        QStringLiteral("编号"),     QStringLiteral("名称"),     QStringLiteral("单位"),       QStringLiteral("数量"),
-        QStringLiteral("人工费"),   QStringLiteral("材料费"),   QStringLiteral("机械费"),     QStringLiteral("管理费"),
-        QStringLiteral("管理利润费"), QStringLiteral("利润费"), QStringLiteral("主材费"),     QStringLiteral("单价"),
-        QStringLiteral("人工合计"), QStringLiteral("材料合计"), QStringLiteral("机械合计"),   QStringLiteral("管理合计"),
-        QStringLiteral("管理利润合计"), QStringLiteral("主材合计"), QStringLiteral("利润合计"), QStringLiteral("合价")};
+        QStringLiteral("编号"),     QStringLiteral("名称"),         QStringLiteral("单位"),
+        QStringLiteral("数量"),     QStringLiteral("人工费"),       QStringLiteral("材料费"),
+        QStringLiteral("机械费"),   QStringLiteral("管理费"),       QStringLiteral("管理利润费"),
+        QStringLiteral("利润费"),   QStringLiteral("主材费"),       QStringLiteral("单价"),
+        QStringLiteral("人工合计"), QStringLiteral("材料合计"),     QStringLiteral("机械合计"),
+        QStringLiteral("管理合计"), QStringLiteral("管理利润合计"), QStringLiteral("主材合计"),
+        QStringLiteral("利润合计"), QStringLiteral("合价"),         QStringLiteral("设备费"),
+        QStringLiteral("设备合计")};
     return names;
 }
 

@@ -195,14 +195,16 @@ def billsheet(title, sheet):
 
 # The unit-price analysis of each bill (工程量清单综合单价分析表): one bill a
 # page (the query reads bill 1; the viewer's bill, with its sheet, replaces
-# it), the bill's line above, its quota items in 20 slots (each slot 20 boxes
-# named by column and slot number, filled by the page-start event), the sums
-# below. Landscape, so that the sixteen amount columns hold a five-figure
-# amount on one line.
-SLOT_UNIT = ["人工费", "材料费", "机械费", "管理费", "管理利润费", "利润费", "主材费", "单价"]
-SLOT_TOTAL = ["人工合计", "材料合计", "机械合计", "管理合计", "管理利润合计", "利润合计", "主材合计", "合价"]
-SLOT_SUM = ["人工总计", "材料总计", "机械总计", "管理总计", "管理利润总计", "利润总计", "主材总计", "合价"]
-SLOT_TITLES = ["人工费", "材料费", "机械费", "管理费", "管理费\n和利润", "利润", "主材费", "合计"]
+# it), the bill's line above, its quota items, main materials and equipment
+# in 20 slots (each slot 22 boxes named by column and slot number, filled by
+# the page-start event), the sums below. The equipment the bill holds is a
+# part of its price of its own, 设备费. Landscape, so that the eighteen
+# amount columns hold a five-figure amount on one line.
+SLOT_UNIT = ["人工费", "材料费", "机械费", "管理费", "管理利润费", "利润费", "主材费", "设备费", "单价"]
+SLOT_TOTAL = ["人工合计", "材料合计", "机械合计", "管理合计", "管理利润合计", "利润合计", "主材合计", "设备合计", "合价"]
+SLOT_SUM = ["人工总计", "材料总计", "机械总计", "管理总计", "管理利润总计", "利润总计", "主材总计", "设备总计", "合价"]
+SLOT_TITLES = ["人工费", "材料费", "机械费", "管理费", "管理费\n和利润", "利润", "主材费", "设备费", "合计"]
+PAIRS = len(SLOT_UNIT)
 SLOT_ROW = 0.54
 SLOT_TOP = 2.2
 ANALYSIS_WIDTH = 27.7  # A4 landscape within 10 mm margins
@@ -216,8 +218,8 @@ def cellbox(name, left, top, width, height, text, size=7, bold=False, align="cen
 
 def analysis():
     lead = [("编号", 1.7, "定额编号"), ("名称", 3.6, "定额名称"), ("单位", 1.2, "单位"), ("数量", 1.3, "数量")]
-    money = round((ANALYSIS_WIDTH - sum(w for _, w, _ in lead)) / 16, 2)
-    width = sum(w for _, w, _ in lead) + 16 * money
+    money = round((ANALYSIS_WIDTH - sum(w for _, w, _ in lead)) / (2 * PAIRS), 2)
+    width = sum(w for _, w, _ in lead) + 2 * PAIRS * money
     # The block: its title and the column titles (SLOT_TOP high), then the
     # slots of SLOT_ROW each; the page-start event sizes the block to the
     # slots a page fills, by the first slot's top and height.
@@ -226,11 +228,11 @@ def analysis():
     for name, w, title in lead:
         slots.append(cellbox(name + "标题", x, 0.6, w, SLOT_TOP - 0.6, title, 7, True))
         x += w
-    slots.append(cellbox("单价标题", x, 0.6, 8 * money, 0.5, "单价", 7, True))
-    slots.append(cellbox("合价标题", x + 8 * money, 0.6, 8 * money, 0.5, "合价", 7, True))
+    slots.append(cellbox("单价标题", x, 0.6, PAIRS * money, 0.5, "单价", 7, True))
+    slots.append(cellbox("合价标题", x + PAIRS * money, 0.6, PAIRS * money, 0.5, "合价", 7, True))
     for k, title in enumerate(SLOT_TITLES):
         slots.append(cellbox("单价列" + str(k), x + k * money, 1.1, money, SLOT_TOP - 1.1, title, 6, True))
-        slots.append(cellbox("合价列" + str(k), x + (8 + k) * money, 1.1, money, SLOT_TOP - 1.1, title, 6, True))
+        slots.append(cellbox("合价列" + str(k), x + (PAIRS + k) * money, 1.1, money, SLOT_TOP - 1.1, title, 6, True))
     for i in range(1, 21):
         top = round(SLOT_TOP + (i - 1) * SLOT_ROW, 2)
         x = 0.0
@@ -241,17 +243,17 @@ def analysis():
         for k, name in enumerate(SLOT_UNIT):
             slots.append(cellbox(name + str(i), x + k * money, top, money, SLOT_ROW, "", 7, False, "right"))
         for k, name in enumerate(SLOT_TOTAL):
-            slots.append(cellbox(name + str(i), x + (8 + k) * money, top, money, SLOT_ROW, "", 7, False, "right"))
+            slots.append(cellbox(name + str(i), x + (PAIRS + k) * money, top, money, SLOT_ROW, "", 7, False, "right"))
     lead_width = sum(w for _, w, _ in lead)
     sums = [cellbox("小计", 0, 0, lead_width, 0.6, "小计", 7, True),
             cellbox("人工单价标题", 0, 0.6, lead_width - 1.7, 0.6, "人工单价", 7, True),
             cellbox("人工费单价", lead_width - 1.7, 0.6, 1.7, 0.6, "", 7)]
-    for k in range(8):
+    for k in range(PAIRS):
         sums.append(cellbox("空白" + str(k), lead_width + k * money, 0, money, 0.6, "", 7))
     for k, name in enumerate(SLOT_SUM):
-        sums.append(cellbox(name, lead_width + (8 + k) * money, 0, money, 0.6, "", 7, False, "right"))
-    sums.append(cellbox("材料费标题", lead_width, 0.6, 8 * money, 0.6, "其中材料费", 7, True))
-    sums.append(cellbox("材料费总计", lead_width + 8 * money, 0.6, 8 * money, 0.6, "", 7, False, "right"))
+        sums.append(cellbox(name, lead_width + (PAIRS + k) * money, 0, money, 0.6, "", 7, False, "right"))
+    sums.append(cellbox("材料费标题", lead_width, 0.6, PAIRS * money, 0.6, "其中材料费", 7, True))
+    sums.append(cellbox("材料费总计", lead_width + PAIRS * money, 0.6, PAIRS * money, 0.6, "", 7, False, "right"))
     bill = [cellbox("清单标题", 0, 0, 1.7, 0.7, "项目编码", 7, True),
             cellbox("清单编码", 1.7, 0, 3.0, 0.7, "{{项目编码}}", 7),
             cellbox("名称标题", 4.7, 0, 1.6, 0.7, "项目名称", 7, True),

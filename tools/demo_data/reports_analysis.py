@@ -40,6 +40,8 @@ def price(name, width=1.8, title=None):
 LINES = "lb in ('子目','主材') and " + TYPED
 PARTS = ("scrgf as 人工费,coalesce(scclf,0)+coalesce(zcf,0) as 材料费,scjxf as 机械费,glf as 管理费,"
          "lr as 利润费")
+EQUIPMENT = ("case when lb='设备' then coalesce(dj,0)-coalesce(scrgf,0)-coalesce(scclf,0)-coalesce(zcf,0)"
+             "-coalesce(scjxf,0)-coalesce(glf,0)-coalesce(lr,0) else 0 end as 设备费")
 
 
 def hidden(name, kind="text"):
@@ -144,11 +146,14 @@ def itemlayout():
     cols = [column("序号", 1.0, align="center"), column("编码", 2.6, title="项目编码"),
             column("名称", 3.4, title="项目名称"), money("单价", 1.8, "综合单价"), column("工作内容", 3.6, title="工程内容"),
             column("定额编号", 1.8), column("单位", 1.6, align="center"), qty("工程量", 1.6),
-            money("人工费", 1.6), money("材料费", 1.6), money("机械费", 1.6), money("管理费", 1.6),
-            money("利润费", 1.6, "利润"), money("合价", 2.0), hidden("类别")]
+            money("人工费", 1.4), money("材料费", 1.4), money("机械费", 1.4), money("管理费", 1.4),
+            money("利润费", 1.4, "利润"), money("设备费", 1.4), money("合价", 1.9), hidden("类别")]
+    # Equipment the bill holds is a line of its own: its price beyond the
+    # parts it holds (the whole of it, priced by a program of its own) is
+    # its 设备费, a part of the bill's price.
     query = ("select id1 as 序号,deh as 编码,mc as 名称,dj as 单价,'' as 工作内容,deh as 定额编号,dw as 单位,"
-             "gcl as 工程量," + PARTS + ",hj as 合价,"
-             "lb as 类别 from tjb where bg=1 and (lb='清单' or " + LINES + ") order by syid")
+             "gcl as 工程量," + PARTS + "," + EQUIPMENT + ",hj as 合价,"
+             "lb as 类别 from tjb where bg=1 and (lb='清单' or " + LINES + " or lb='设备') order by syid")
     return template("分部分项工程量清单综合单价分析表", query, cols, landscape=True)
 
 

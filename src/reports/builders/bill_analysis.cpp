@@ -93,8 +93,16 @@ QString classname(const BuildContext& ctx, const QString& k) {
 std::optional<BillUnitParts> unitparts(Lookup& perunit, const QString& g, const BuildContext& ctx) {
     if (!perunit.first({groupvalue(g), u"清单"_s, unitof(ctx)}) || !perunit.number(6)) return std::nullopt;
     QList<double> figures;
-    for (int i = 0; i < 7; ++i) figures << perunit.number(i).value_or(0.0);
+    for (int i = 0; i < 8; ++i) figures << perunit.number(i).value_or(0.0);
     return billunitparts(figures);
+}
+
+// What line `r` costs, as printed: its 合价 and, for a provisional material
+// (whose price the bill form prints in 暂估单价/暂估合价 of its own), its
+// 暂估合价; both are part of its class's cost.
+double lineamount(const BuildContext& ctx, int r) {
+    return printedamount(ctx, u"市场合价"_s, cellnumber(poscell(ctx, r, u"市场合价"_s))) +
+           printedamount(ctx, u"暂估价合计"_s, cellnumber(poscell(ctx, r, u"暂估价合计"_s)));
 }
 
 // Row `r` made the line of a class that holds what the filters left out:
@@ -378,7 +386,7 @@ void billresourcelines(BuildContext& ctx) {
         // (Labour and machines are no lines of 工程量清单综合单价分析表.)
         const QString name = classname(ctx, k);
         if (!name.isEmpty() && code != u"glf"_s && !(gbform && (k == u"1"_s || k == u"3"_s))) {
-            const double v = printedamount(ctx, u"市场合价"_s, cellnumber(poscell(ctx, r, u"市场合价"_s)));
+            const double v = lineamount(ctx, r);
             if (const auto it = others.constFind(k); it == others.cend()) {
                 otherline(ctx, r, u"其他"_s + name, v, nextamount);
                 others.insert(k, r);
@@ -455,20 +463,25 @@ Closing closingof(const QList<Fee>& fees, bool wholebill) {
 // 综合单价 and each part has one line.
 void ownparts(const QList<Fee>& fees, QList<std::optional<double>>& values, const BillUnitParts& parts) {
     if (!parts.closes) return;
-    const std::array<std::pair<double, std::function<bool(const Fee&)>>, 6> owners{{
+    const std::array<std::pair<double, std::function<bool(const Fee&)>>, 7> owners{{
         {parts.labour, [](const Fee& f) { return f.mc == u"人工费"_s; }},
         {parts.material, [](const Fee& f) { return f.mc == u"材料费"_s; }},
         {parts.machine, [](const Fee& f) { return f.mc == u"机械费"_s; }},
         {parts.mainmaterial, [](const Fee& f) { return f.mc == u"主材费"_s; }},
         {parts.overhead, [](const Fee& f) { return f.dh.compare(u"glf"_s, Qt::CaseInsensitive) == 0; }},
         {parts.profit, [](const Fee& f) { return f.dh.compare(u"lr"_s, Qt::CaseInsensitive) == 0; }},
+        {parts.equipment, [](const Fee& f) { return f.mc == kEquipmentLine; }},
     }};
     QList<std::pair<int, double>> taken;
-    for (const auto& [part, owns] : owners) {
+    for (size_t o = 0; o < owners.size(); ++o) {
+        const auto& [part, owns] = owners[o];
         QList<int> lines;
         for (int i = 0; i < fees.size(); ++i)
             if (owns(fees[i])) lines << i;
-        if (lines.size() > 1 || (lines.isEmpty() && part != 0)) return;
+        // Equipment a program has no line for gets a line of its own
+        // (billfeelines).
+        const bool ownline = o + 1 == owners.size();
+        if (lines.size() > 1 || (lines.isEmpty() && part != 0 && !ownline)) return;
         if (!lines.isEmpty()) taken.append({lines.first(), part});
     }
     for (const auto& [i, part] : taken) values[i] = part;
@@ -494,7 +507,7 @@ int classtails(BuildContext& ctx, int bottom, const QList<Fee>& fees, const QLis
         if (name.isEmpty() || poscell(ctx, r, u"编码"_s) == u"glf"_s) continue;  // the fee is no resource
         Class& c = classes[name];
         if (c.k.isEmpty()) c = {k, r, 0};
-        c.cents += std::llround(printedamount(ctx, u"市场合价"_s, cellnumber(poscell(ctx, r, u"市场合价"_s))) * 100);
+        c.cents += std::llround(lineamount(ctx, r) * 100);
     }
     QList<std::pair<Class, qint64>> tails;  // each class's line and the cents it lacks
     for (int i = 0; i < fees.size(); ++i) {
@@ -593,8 +606,22 @@ void billfeelines(BuildContext& ctx) {
         }
         // Per bill unit, the lines of the bill's parts print them as every
         // report does.
-        if (found && !wholebill)
-            if (const auto parts = unitparts(perunit, g, ctx)) ownparts(fees, values, *parts);
+        std::optional<BillUnitParts> parts;
+        if (found && !wholebill) parts = unitparts(perunit, g, ctx);
+        if (parts) ownparts(fees, values, *parts);
+        // The equipment the bill holds (priced by a program of its own, so
+        // in no line of the bill's program) is a part of its price: a line
+        // 设备费 of its own, among the lines that make the 综合单价 or the
+        // 综合合价, where the program has no line of that name.
+        std::optional<double> equipment;
+        if (found &&
+            std::none_of(fees.cbegin(), fees.cend(), [](const Fee& f) { return f.mc == kEquipmentLine; })) {
+            if (parts)
+                equipment = parts->equipment;
+            else if (wholebill && gcl && perunit.first({groupvalue(g), u"清单"_s, unitof(ctx)}))
+                equipment = num::roundHalfEven(perunit.number(7).value_or(0) * *gcl, 2);
+            if (equipment && *equipment == 0) equipment.reset();
+        }
         // A line that sums others (直接工程费 of 人工费 … 主材费) is the sum of
         // them as printed, not their unrounded sum rounded on its own.
         for (int i = 0; i < fees.size(); ++i) {
@@ -618,7 +645,7 @@ void billfeelines(BuildContext& ctx) {
             const std::optional<double> target = wholebill ? std::optional<double>(num::roundHalfEven(*hj, 2))
                                                            : values[closing.at];
             if (target) {
-                qint64 partcents = 0;
+                qint64 partcents = equipment ? qRound64(*equipment * 100) : 0;
                 for (const int i : closing.parts)
                     if (values[i]) partcents += qRound64(*values[i] * 100);
                 tail = double(qRound64(*target * 100) - partcents) / 100;
@@ -631,6 +658,8 @@ void billfeelines(BuildContext& ctx) {
         int q = p + 1;
         for (int i = 0; i < fees.size(); ++i) {
             const Fee& f = fees[i];
+            if (i == closing.at && equipment)
+                addline(q++, QString(), kEquipmentLine, u"元"_s, QString(), equipment);
             if (i == closing.at && tail && *tail != 0) addline(q++, QString(), kRoundingLine, u"元"_s, QString(), tail);
             QString name = f.mc, unit, rate;
             double r = 0;
@@ -748,17 +777,17 @@ void sortrows(grid::GridData& b, int col) {
 }
 
 // A bill's line prints its parts per unit as every report prints them
-// (bill_unit_parts.h): 材料费 with its main material in it. `bill` looks
+// (bill_unit_parts.h): 材料费 with its main material in it, and its equipment
+// in 设备费 where the report has that column. `bill` looks
 // the bill up by its number (the row's 序号). Parts that do not make the
 // bill's 综合单价 are each printed as the row holds them.
 void billunitline(BuildContext& ctx, Lookup& bill, int r) {
     const auto parts = unitparts(bill, poscell(ctx, r, u"序号"_s), ctx);
     if (!parts || !parts->closes) return;  // each printed as the row holds it
-    const std::pair<const char16_t*, double> cells[] = {{u"人工费", parts->labour},
-                                                        {u"材料费", parts->material + parts->mainmaterial},
-                                                        {u"机械费", parts->machine},
-                                                        {u"管理费", parts->overhead},
-                                                        {u"利润费", parts->profit}};
+    const std::pair<const char16_t*, double> cells[] = {
+        {u"人工费", parts->labour},  {u"材料费", parts->material + parts->mainmaterial},
+        {u"机械费", parts->machine}, {u"管理费", parts->overhead},
+        {u"利润费", parts->profit},  {u"设备费", parts->equipment}};
     for (const auto& [position, value] : cells) setposcell(ctx, r, QString::fromUtf16(position), numtext(printed(value)));
 }
 

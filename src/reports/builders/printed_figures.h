@@ -26,6 +26,9 @@ class Report;
 // cent, makes its 综合合价) and any other.
 inline const QString kRoundingLine = QStringLiteral("综合单价尾差");
 inline const QString kTailLine = QStringLiteral("尾差");
+// The line of a bill analysis that prints the equipment a bill holds
+// beyond its other parts, where the bill's fee program has no line for it.
+inline const QString kEquipmentLine = QStringLiteral("设备费");
 
 // The places the report prints a record field with: the number pattern of
 // the first visible detail column that shows it; nullopt when none does

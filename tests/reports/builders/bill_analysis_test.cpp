@@ -351,6 +351,76 @@ TEST_F(WholeBillLines, TheLinesOfAWholeBillAddUpToItsAmount) {
                            "|综合单价尾差|0.33", "三|综合单价|33.33", "四|综合合价|99.99"}));
 }
 
+// Bill 3 (10 m2, program "1") holds two pumps priced by program "30" at
+// 150.00: its 综合单价 61.50 is 31.50 of its own parts and 30.00 a unit of
+// the pumps. Its brick may be a provisional material, printed in 暂估合价.
+class EquipmentLines : public WholeBillLines {
+protected:
+    void SetUp() override {
+        WholeBillLines::SetUp();
+        exec(
+            "INSERT INTO tjb (id, glid, id1, lb, delb, bg, fy, gcl, dj, hj, scrgf, scclf, scjxf, zcf, glf, "
+            "lr, F1, "
+            "F2, F3, F4, F5, F6, F7, F8, F9) VALUES "
+            "(3, 3, 3, '清单', 2, 1, '1', 10, 61.5, 615, 10, 20, 0, 0, 1, 0.5, 100, 200, 0, 0, 300, 10, 5, "
+            "61.5, 615), "
+            "(4, 3, 3, '设备', 3, 1, '30', 2, 150, 300, 0, 0, 0, 0, 0, 0, 150, 6, 156, NULL, NULL, NULL, "
+            "NULL, NULL, "
+            "NULL)");
+    }
+    // Bill 3's lines as 序号|名称|合价|暂估合价, its resources per unit or
+    // (an analysis of whole bills) for the bill, the brick's price in 合价
+    // or (`provisional`) in 暂估合价.
+    QStringList billlines(const QString& title, bool provisional = false) {
+        const bool whole = title.contains("合价分析表");
+        const QString labour = whole ? "100" : "10", bricks = whole ? "200" : "20";
+        const QString brick = provisional ? "0" : bricks, held = provisional ? bricks : "";
+        run(title, "select * from rcjsl1,cjb", 1,
+            {"序号", "名称", "类别", "单位", "费用名称", "市场合价", "暂估价合计", "分类", "清单编码"},
+            {{"", "综合工日", "1", "工日", "直接费", labour, "", "3", "011102003001"},
+             {"", "标准砖", "2", "千块", "直接费", brick, held, "3", "011102003001"}});
+        reports::billfeelines(*ctx);
+        QStringList out;
+        const QStringList numbers = column("序号"), names = column("名称"), amounts = column("市场合价"),
+                          provisionals = column("暂估价合计");
+        for (qsizetype r = 0; r < names.size(); ++r)
+            out << numbers[r] + "|" + names[r] + "|" + amounts[r] + "|" + provisionals[r];
+        return out;
+    }
+};
+
+// The pumps are a part of the bill's price on a line of their own, among
+// the lines that make its 综合单价 (per unit) or its 综合合价 (whole bill),
+// not a rounding line; a provisional material's 暂估合价 is part of the
+// materials' cost, so 材料费 closes over its lines without a tail.
+TEST_F(EquipmentLines, EquipmentIsALineOfItsOwnAndProvisionalMaterialsCountInTheirClass) {
+    const struct {
+        const char* title;
+        bool provisional;
+        QStringList lines;
+    } cases[] = {
+        {"清单综合单价分析表(工料机)",
+         false,
+         {"|综合工日|10|", "|标准砖|20|", "A|人工费|10|", "B|材料费|20|", "C|机械费|0|", "D|主材费|0|",
+          "E|直接工程费|30|", "F|企业管理费|1|", "G|利润|0.5|", "|设备费|30|", "H|综合单价|61.5|",
+          "I|综合合价|615|", "J|材机系数调整||"}},
+        {"清单合价分析表",
+         false,
+         {"|综合工日|100|", "|标准砖|200|", "A|人工费|100|", "B|材料费|200|", "C|机械费|0|", "D|主材费|0|",
+          "E|直接工程费|300|", "F|企业管理费|10|", "G|利润|5|", "|设备费|300|", "H|综合单价|61.5|",
+          "I|综合合价|615|", "J|材机系数调整||"}},
+        {"工程量清单综合单价分析表(材料明细)",
+         true,
+         {"|综合工日|10|", "|标准砖|0|20", "A|人工费|10|", "B|材料费|20|", "C|机械费|0|", "D|主材费|0|",
+          "E|直接工程费|30|", "F|企业管理费|1|", "G|利润|0.5|", "|设备费|30|", "H|综合单价|61.5|",
+          "I|综合合价|615|", "J|材机系数调整||"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(billlines(c.title, c.provisional), c.lines);
+    }
+}
+
 TEST_F(BillAnalysis, OriginGroupsGetHeadingsClassSubtotalsAndTheClosingTotal) {
     const QStringList columns{"编码", "名称", "定额合价", "市场合价", "类别", "来源"};
     const QList<QStringList> both{{"00010", "综合工日", "10", "12", "1", "1"},

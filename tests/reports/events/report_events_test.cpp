@@ -566,9 +566,10 @@ ReportTemplate analysissheet() {
             slotgroup.header.controls << c;
         }
     slotgroup.footer.height = 1.2;
-    const QStringList sums{QStringLiteral("人工总计"), QStringLiteral("材料总计"), QStringLiteral("材料费总计"),
-                           QStringLiteral("管理总计"), QStringLiteral("利润总计"), QStringLiteral("合价"),
-                           QStringLiteral("人工费单价")};
+    const QStringList sums{QStringLiteral("人工总计"),   QStringLiteral("材料总计"),
+                           QStringLiteral("材料费总计"), QStringLiteral("管理总计"),
+                           QStringLiteral("利润总计"),   QStringLiteral("合价"),
+                           QStringLiteral("人工费单价"), QStringLiteral("设备总计")};
     for (int k = 0; k < sums.size(); ++k) {
         Control c;
         c.name = sums[k];
@@ -658,6 +659,37 @@ TEST_F(ReportEventsTest, TheAnalysisSheetFillsTheSlotsOfEachPagesBillAndContinue
     EXPECT_TRUE(report.control(QStringLiteral("编号4"))->text.isEmpty());
     EXPECT_EQ(report.control(QStringLiteral("编号3"))->text, QStringLiteral("A23"));
     EXPECT_DOUBLE_EQ(report.group(2)->header.height, 18.7);
+}
+
+// A bill of 120 m2 at 36.00 holds two pumps priced by a program of their
+// own (1,560.00 each, none of it labour, materials …): they are a line of
+// the sheet, their price its 设备费, 2 ÷ 120 of a bill unit printed to six
+// places so that the amount is 26.00, and the 小计 closes on the bill's
+// price with no line of a rounding.
+TEST_F(ReportEventsTest, TheAnalysisSheetPrintsTheEquipmentABillHoldsAsAPartOfItsPrice) {
+    sql(QStringLiteral(
+        "INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, gcl, scrgf, scclf, scjxf, glf, lr, zcf, "
+        "dj, hj) VALUES (1, 3, 1, 1, 2, 1, '清单', 'Q1', 120, 10, 0, 0, 0, 0, 0, 36, 4320)"));
+    sql(QStringLiteral(
+        "INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, delb, deh, mc, dw, gcl, xs, scrgf, scclf, "
+        "scjxf, glf, lr, zcf, dj, hj) VALUES "
+        "(10, 3, 1, 2, 3, 1, '子目', 3, 'A1', '地砖', 'm2', 120, 120, 10, 0, 0, 0, 0, 0, 10, 1200), "
+        "(11, 3, 1, 3, 3, 1, '设备', 3, 'P1', '潜水泵', '台', 2, 0, 0, 0, 0, 0, 0, 0, 1560, 3120)"));
+    report.load(analysissheet());
+    run();
+    ASSERT_EQ(report.pagecount(), 1);
+    QMap<QString, QString> page = boxes(report.pages()[0]);
+    for (QString& text : page) text.remove(QLatin1Char('\n'));
+    EXPECT_EQ(page.value(QStringLiteral("名称2")), QStringLiteral("潜水泵"));
+    EXPECT_EQ(page.value(QStringLiteral("数量2")), QStringLiteral("0.016667"));
+    EXPECT_EQ(page.value(QStringLiteral("设备费2")), QStringLiteral("1560.00"));
+    EXPECT_EQ(page.value(QStringLiteral("设备合计2")), QStringLiteral("26.00"));
+    EXPECT_EQ(page.value(QStringLiteral("合价2")), QStringLiteral("26.00"));
+    EXPECT_TRUE(page.value(QStringLiteral("人工合计2")).isEmpty());
+    EXPECT_FALSE(page.contains(QStringLiteral("名称3")));
+    EXPECT_EQ(page.value(QStringLiteral("人工总计")), QStringLiteral("10.00"));
+    EXPECT_EQ(page.value(QStringLiteral("设备总计")), QStringLiteral("26.00"));
+    EXPECT_EQ(page.value(QStringLiteral("合价")), QStringLiteral("36.00"));
 }
 
 // GB 50500's 表-09 ends in the bill's 综合单价 and its parts: a bill of 3 at

@@ -931,7 +931,11 @@ void samebillparts(const char* report, const QString& bill, const QList<std::pai
 // each the sum of the lines of their class printed above them in their
 // bill (what a filter left out counted on a line "其他…", the rounding on a
 // line "…尾差"); `listed` the classes the report lists lines of.
-void classlinesclose(const QList<Line>& lines, const char* amount, const std::vector<const char*>& listed) {
+// `provisional`, where the report prints provisional materials' amounts in
+// a column of their own (暂估合价 of the bill form), is that column: a
+// line's cost is its amount and that column's.
+void classlinesclose(const QList<Line>& lines, const char* amount, const std::vector<const char*>& listed,
+                     const char* provisional) {
     // The classes as the analyses number them (main materials after the
     // materials and machines).
     static const QStringList classes{QString(), QStringLiteral("人工费"), QStringLiteral("材料费"),
@@ -951,14 +955,17 @@ void classlinesclose(const QList<Line>& lines, const char* amount, const std::ve
         if (l.value(QStringLiteral("序号")).isEmpty()) {
             const int k = l.value(QStringLiteral("@类别")).toInt();
             if (k < 1 || k >= classes.size()) continue;
+            const double cost = figure(l, column).value_or(0) +
+                                (provisional ? figure(l, QString::fromUtf8(provisional)).value_or(0) : 0.0);
             // A line of a class's rounding holds rounding: half a cent a
             // line of the class at most, and the cent its part may stand off
             // its own rounding.
             if (name.endsWith(QStringLiteral("尾差"))) {
-                EXPECT_LE(std::abs(figure(l, column).value_or(0)), 0.005 * counted.value(classes[k]) + 0.01 + kExact)
-                    << "more than the rounding of " << counted.value(classes[k]) << " lines: " << describe(l).toStdString();
+                EXPECT_LE(std::abs(cost), 0.005 * counted.value(classes[k]) + 0.01 + kExact)
+                    << "more than the rounding of " << counted.value(classes[k])
+                    << " lines: " << describe(l).toStdString();
             }
-            sums[classes[k]] += figure(l, column).value_or(0);
+            sums[classes[k]] += cost;
             ++counted[classes[k]];
             continue;
         }
@@ -980,9 +987,11 @@ void classlinesclose(const QList<Line>& lines, const char* amount, const std::ve
 // direct cost, overhead and profit (for the whole bill the parts are each
 // rounded on the bill's quantity, the total is the sheet's); per unit, each
 // part as every report prints it. `listed`: the classes the report lists
-// lines of.
+// lines of; `provisional`: the column of provisional materials' amounts,
+// where the report prints them apart (each its quantity times its 暂估单价).
 Rule billanalysis(const char* title, const char* amount, bool whole,
-                  std::vector<const char*> listed = {"人工费", "材料费", "机械费", "主材费"}) {
+                  std::vector<const char*> listed = {"人工费", "材料费", "机械费", "主材费"},
+                  const char* provisional = nullptr) {
     Rule r{.title = title,
            .products = {{amount, "消耗量", "市场单价"}},
            .each = {{nullptr, "名称", "^综合单价$", amount, bills("dj"), "each bill's 综合单价"},
@@ -991,13 +1000,24 @@ Rule billanalysis(const char* title, const char* amount, bool whole,
            .lettered = {{"序号", amount, "E", {"A", "B", "C", "D"}},
                         // The lines that make the bill's 综合合价 (whole bills)
                         // or 综合单价, with the line of their rounding.
-                        {"序号", amount, whole ? "I" : "H", {"E", "F", "G", "综合单价尾差"}}},
-           .extra = [title, amount, whole, listed](const QList<Line>& lines, const Window&) {
-               classlinesclose(lines, amount, listed);
+                        {"序号", amount, whole ? "I" : "H", {"E", "F", "G", "设备费", "综合单价尾差"}}},
+           .extra = [title, amount, whole, listed, provisional](const QList<Line>& lines, const Window&) {
+               classlinesclose(lines, amount, listed, provisional);
                if (whole) return;
-               QHash<QString, QHash<QString, std::optional<double>>> parts;  // by bill
+               // The line of the rounding of a 综合单价 holds rounding, never a
+               // part of the price left out: at most half a cent for each
+               // line it closes (E, F, G, 设备费) and a cent.
                for (const Line& l : lines)
-                   if (!l.value(QStringLiteral("序号")).isEmpty())
+                   if (l.value(QStringLiteral("名称")) == QStringLiteral("综合单价尾差")) {
+                       EXPECT_LE(std::abs(figure(l, QString::fromUtf8(amount)).value_or(0)), 0.03 + kExact)
+                           << "more than rounding: " << describe(l).toStdString();
+                   }
+               QHash<QString, QHash<QString, std::optional<double>>> parts;  // by bill
+               // The lettered lines, and the line of the equipment the bill
+               // holds (unnumbered; 0 where the bill holds none).
+               for (const Line& l : lines)
+                   if (!l.value(QStringLiteral("序号")).isEmpty() ||
+                       l.value(QStringLiteral("名称")) == QStringLiteral("设备费"))
                        parts[l.value(QStringLiteral("@清单编码"))][l.value(QStringLiteral("名称"))] =
                            figure(l, QString::fromUtf8(amount));
                for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
@@ -1008,14 +1028,17 @@ Rule billanalysis(const char* title, const char* amount, bool whole,
                                                          p.value(QStringLiteral("主材费")).value_or(0)},
                                   {"机械费", p.value(QStringLiteral("机械费"))},
                                   {"管理费", p.value(QStringLiteral("企业管理费"))},
-                                  {"利润", p.value(QStringLiteral("利润"))}});
+                                  {"利润", p.value(QStringLiteral("利润"))},
+                                  {"设备费", p.value(QStringLiteral("设备费"))}});
                }
            }};
+    if (provisional) r.products.push_back({provisional, "消耗量", "暂估价"});
     return r;
 }
 
 // 表-09's 小计 of each bill closes across as it closes down: its amounts
-// (each the sum of its column) add up to its 合计, the bill's 综合单价;
+// (each the sum of its column, the equipment the bill holds among them)
+// add up to its 合计, the bill's 综合单价;
 // 管理费和利润 is 管理费 and 利润, 其中材料费 the materials and the main
 // materials; and its parts per unit are those every report prints.
 void subtotalcloses(const Printed& printed, const Window&) {
@@ -1026,10 +1049,12 @@ void subtotalcloses(const Printed& printed, const Window&) {
         if (!band.contains(QStringLiteral("人工总计"))) continue;
         ++subtotals;
         const auto box = [&](const char* name) { return figure(band, QString::fromUtf8(name)).value_or(0); };
-        EXPECT_NEAR(box("合价"), box("人工总计") + box("材料总计") + box("机械总计") + box("管理总计") +
-                                     box("利润总计") + box("主材总计"),
+        EXPECT_NEAR(box("合价"),
+                    box("人工总计") + box("材料总计") + box("机械总计") + box("管理总计") + box("利润总计") +
+                        box("主材总计") + box("设备总计"),
                     kExact)
-            << "the 小计 of " << bill.toStdString() << " does not close across: " << describe(band).toStdString();
+            << "the 小计 of " << bill.toStdString()
+            << " does not close across: " << describe(band).toStdString();
         EXPECT_NEAR(box("管理利润总计"), box("管理总计") + box("利润总计"), kExact) << describe(band).toStdString();
         EXPECT_NEAR(box("材料费总计"), box("材料总计") + box("主材总计"), kExact) << describe(band).toStdString();
         samebillparts("工程量清单综合单价分析表", bill,
@@ -1037,7 +1062,8 @@ void subtotalcloses(const Printed& printed, const Window&) {
                        {"材料费(含主材)", box("材料总计") + box("主材总计")},
                        {"机械费", box("机械总计")},
                        {"管理费", box("管理总计")},
-                       {"利润", box("利润总计")}});
+                       {"利润", box("利润总计")},
+                       {"设备费", box("设备总计")}});
     }
     EXPECT_GT(subtotals, 0) << "no 小计";
 }
@@ -1083,7 +1109,8 @@ void itemsmaketheirsubtotal(const QList<Line>& lines, const Window&) {
                        {"材料费(含主材)", cell("材料费")},
                        {"机械费", cell("机械费")},
                        {"管理费", cell("管理费")},
-                       {"利润", cell("利润费")}});
+                       {"利润", cell("利润费")},
+                       {"设备费", cell("设备费")}});
     }
     EXPECT_GT(closed, 0) << "no 小计";
 }
@@ -1130,7 +1157,7 @@ const std::vector<Rule>& rules() {
          .over = Over::Slots,
          // An item's (or a main material's) parts make its price per unit;
          // each amount is its quantity times its figure per unit, as printed.
-         .sums = {{"单价", {"人工费", "材料费", "机械费", "管理费", "利润费", "主材费"}},
+         .sums = {{"单价", {"人工费", "材料费", "机械费", "管理费", "利润费", "主材费", "设备费"}},
                   {"管理利润费", {"管理费", "利润费"}}},
          .products = {{"人工合计", "数量", "人工费"},
                       {"材料合计", "数量", "材料费"},
@@ -1139,6 +1166,7 @@ const std::vector<Rule>& rules() {
                       {"管理利润合计", "数量", "管理利润费"},
                       {"利润合计", "数量", "利润费"},
                       {"主材合计", "数量", "主材费"},
+                      {"设备合计", "数量", "设备费"},
                       {"合价", "数量", "单价"}},
          .footers = {{"人工总计", "人工合计"},
                      {"材料总计", "材料合计"},
@@ -1147,6 +1175,7 @@ const std::vector<Rule>& rules() {
                      {"管理利润总计", "管理利润合计"},
                      {"利润总计", "利润合计"},
                      {"主材总计", "主材合计"},
+                     {"设备总计", "设备合计"},
                      {"合价", "合价"}},
          .matches = {{"编号", Source::Sheet, "单价", "dj"}},
          // The 小计 is the bill's 综合单价 as the sheet shows it.
@@ -1171,16 +1200,19 @@ const std::vector<Rule>& rules() {
          .each = {{"清单单价", nullptr, nullptr, nullptr, bills("dj"), "each bill's 综合单价"},
                   {"清单小计", nullptr, nullptr, nullptr, bills("hj"), "each bill's 合价"}}},
         {.title = "分部分项工程量清单综合单价分析表",
-         .matches = {{"定额编号", Source::Sheet, "人工费+材料费+机械费+管理费+利润费", "dj"},
+         .matches = {{"定额编号", Source::Sheet, "人工费+材料费+机械费+管理费+利润费+设备费", "dj"},
                      {"定额编号", Source::Sheet, "合价", "hj"},
                      {"编码", Source::Sheet, "单价", "dj"}},
-         .each = {{nullptr, "工作内容", "^小计$", "人工费+材料费+机械费+管理费+利润费", bills("dj"),
+         .each = {{nullptr, "工作内容", "^小计$", "人工费+材料费+机械费+管理费+利润费+设备费", bills("dj"),
                    "each bill's 综合单价"},
                   {nullptr, "工作内容", "^小计$", "合价", bills("hj"), "each bill's 合价"}},
          .extra = itemsmaketheirsubtotal},
         billanalysis("清单合价分析表", "市场合价", true),
         billanalysis("清单综合单价分析表(工料机)", "市场合价", false),
-        billanalysis("工程量清单综合单价分析表(材料明细)", "市场合价", false, {"材料费", "主材费"}),
+        // Provisional materials print their price and amount in 暂估单价
+        // and 暂估合价, and are part of the materials' cost.
+        billanalysis("工程量清单综合单价分析表(材料明细)", "市场合价", false, {"材料费", "主材费"},
+                     "暂估价合计"),
         budgetwithfees("建筑工程预算书(带取费)", 1),
         budgetwithfees("措施项目预算书(带取费)", 10),
         // The resources by the part of the works they come from: prices as
@@ -1748,10 +1780,6 @@ protected:
     Window shown;
     // What a test checks besides the rules on each printing of a report.
     std::function<void(const QString& title, const Printed&)> alsocheck;
-    // Reports whose sums are known not to close yet on the project a test
-    // builds (each named with its fault where the test sets it): their
-    // rule is not applied, everything else of them is still checked.
-    QStringList sumsnotclosing;
 
     // The column of a grid of the window whose field-name row (its last
     // fixed row) holds `field`, or whose caption row holds it; -1 when none.
@@ -1988,7 +2016,7 @@ protected:
                 const QStringList broken = brokenfigures(report().pages());
                 EXPECT_TRUE(broken.isEmpty()) << "figures not whole on the page:\n"
                                               << broken.join(QLatin1Char('\n')).toStdString();
-                if (addsup && !sumsnotclosing.contains(title)) checkrule(printed, *rule, shown, bill - 1);
+                if (addsup) checkrule(printed, *rule, shown, bill - 1);
                 if (alsocheck) alsocheck(title, printed);
                 if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
             }
@@ -2607,8 +2635,6 @@ struct ShippedTemplate {
     const char* item;      // the quota item typed
     double quantity;
     bool wizard = true;  // made by the quick wizard, else a copy of the template opened (打开)
-    // Reports whose sums do not close yet on this project ('|' between).
-    const char* sumsnotclosing = "";
 };
 
 // (A substation's reports read by the power budget's rules.)
@@ -2779,7 +2805,6 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
         for (const QString& code : resources)
             EXPECT_TRUE(listed.contains(code)) << code.toStdString() << ", priced into a row, is not listed";
     };
-    sumsnotclosing = QString::fromUtf8(t.sumsnotclosing).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     const QStringList titles = t.wizard ? checkcatalogue({}, true) : checksubstationcatalogue();
     alsocheck = nullptr;
     EXPECT_GE(summaries.size(), 3) << summaries.join(' ').toStdString();
@@ -2811,13 +2836,7 @@ std::string templatename(const ::testing::TestParamInfo<ShippedTemplate>& info) 
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, EveryReportOfATemplate,
-    // The bill template's bill analyses have no part for equipment under a
-    // bill yet: the pump's 26.00 a unit prints as 综合单价尾差, so 表-09 and
-    // its sister add 146.23 against 172.22; the material analysis's
-    // provisional water (合价 0.00, 暂估合价 0.12) leaves 材料费尾差 0.11.
-    ::testing::Values(ShippedTemplate{"演示清单计价", "演示综合楼", "", "", "011102003", "A6-8", 120, true,
-                                      "工程量清单综合单价分析表|分部分项工程量清单综合单价分析表|"
-                                      "工程量清单综合单价分析表(材料明细)"},
+    ::testing::Values(ShippedTemplate{"演示清单计价", "演示综合楼", "", "", "011102003", "A6-8", 120},
                       ShippedTemplate{"演示定额预算", "演示综合楼", "", "1 楼地面工程", "", "A6-8", 120},
                       ShippedTemplate{"演示送电线路", "演示送电线路一期", "一、基础工程", "", "", "A1-5", 30},
                       ShippedTemplate{"变电预算模板", "演示变电站", "一、主要生产工程", "", "", "YT2-1", 50,
