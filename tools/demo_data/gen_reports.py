@@ -166,6 +166,11 @@ def template(title, query, cols, landscape=False, titlecells=(), totals=(), size
 # them): 数量 × 单价 on the line gives the 合价 printed.
 QUANTITY = "0.000#####"
 PRICE = "0.00####"
+# A resource list's quantity prints as the resource tab shows it (the
+# sheets' quantity places); each line's amount is that quantity times its
+# price as printed, what the rounding leaves of the tab's total on a line
+# 尾差 of its own.
+RESOURCE_QUANTITY = "0.000"
 
 
 def cell(name, text, first, last, row=0):
@@ -400,7 +405,7 @@ TEMPLATES = {
         "select cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,sum(shl) as 数量,dedj as 定额价,scdj*xs as 市场价,"
         "sum(scdj*xs*shl) as 市场合价 from rcj where sc<>0 group by cjid order by cjlb,cjid",
         [column("编码", 2.0), column("名称", 4.0), column("规格型号", 3.0), column("单位", 1.2, align="center"),
-         column("数量", 2.0, "float", QUANTITY), column("定额价", 1.7, "float", PRICE),
+         column("数量", 2.0, "float", RESOURCE_QUANTITY), column("定额价", 1.7, "float", PRICE),
          column("市场价", 1.7, "float", PRICE), column("市场合价", 1.9, "float", "0.00", title="合价")],
         titlecells=[cell("单价", "单价(元)", "定额价", "市场价")], totals=("市场合价",)),
     "建筑工程预算书": budgetbook(),

@@ -8,7 +8,7 @@ and class subtotals of the origin groups. The query gives the skeleton and
 empty columns the builders fill, in the order the builders read them.
 Loaded by gen_reports.py.
 """
-from gen_reports import PRICE, QUANTITY, TYPED, band, cellrow, column, template
+from gen_reports import PRICE, QUANTITY, RESOURCE_QUANTITY, TYPED, band, cellrow, column, template
 
 MONEY = "0.00"
 
@@ -187,7 +187,8 @@ def formone():
 def resourcesbyorigin():
     """工料机汇总表 split by origin: the item sheet's resources, then the
     measure sheet's, each class under its subtotal line."""
-    cols = [column("编码", 2.4), column("名称", 4.0), column("单位", 1.2, align="center"), worked("数量", 2.0),
+    cols = [column("编码", 2.4), column("名称", 4.0), column("单位", 1.2, align="center"),
+            qty("数量", 2.0, fmt=RESOURCE_QUANTITY),
             price("定额价", 1.7), price("市场价", 1.7), money("定额合价", 2.0), money("市场合价", 2.0),
             hidden("来源"), hidden("类别")]
     # 来源 before 类别: a query with "lb as 来源 from" is a price-difference

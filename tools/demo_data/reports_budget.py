@@ -22,7 +22,7 @@ are chosen for what the report shows:
 Demo data: the catalogue rows say so in their remark, the templates in
 their page footer.
 """
-from gen_reports import PRICE, QUANTITY, TYPED, column, template
+from gen_reports import PRICE, QUANTITY, RESOURCE_QUANTITY, TYPED, column, template
 
 HEADING_KINDS = "'分部'"
 ITEM_KINDS = "'子目','主材','设备','估价','人工','材料','机械','配合比','费用'"
@@ -146,7 +146,7 @@ def projectsummary():
 
 def resourcesummary(title):
     cols = [column("编码", 2.0), column("名称", 4.0), column("单位", 1.2, align="center"),
-            column("消耗量", 2.0, "float", QUANTITY, title="数量"), column("定额单价", 1.8, "float", PRICE, title="定额价"),
+            column("消耗量", 2.0, "float", RESOURCE_QUANTITY, title="数量"), column("定额单价", 1.8, "float", PRICE, title="定额价"),
             column("市场单价", 1.8, "float", PRICE, title="市场价"), column("定额合价", 2.0, "float", "0.00"),
             column("市场合价", 2.0, "float", "0.00"), column("金额", 2.0, "float", "0.00", title="计入金额")]
     query = ("select rcjsl.id1 as 分类,cjb.cjlb as 类别,rcjsl.cjid as 编码,cjb.mc as 名称,cjb.dw as 单位,"

@@ -7,7 +7,7 @@ it, by the report's title, to its sheet; the query gives the skeleton (the
 lines to compare, the machines, the resources) and empty columns the sheet
 fills. Loaded by gen_reports.py.
 """
-from gen_reports import PRICE, QUANTITY, cell, column, template
+from gen_reports import PRICE, QUANTITY, RESOURCE_QUANTITY, cell, column, template
 
 SLOTS = range(1, 9)
 MONEY = "0.00"
@@ -100,7 +100,7 @@ def machineshift():
 
 def classsummary():
     cols = [column("类别名称", 1.4, align="center"), column("编码", 1.8), column("名称", 3.6),
-            column("规格型号", 2.6), column("单位", 1.0, align="center"), column("数量", 1.8, "float", QUANTITY),
+            column("规格型号", 2.6), column("单位", 1.0, align="center"), column("数量", 1.8, "float", RESOURCE_QUANTITY),
             column("市场价", 1.6, "float", PRICE), money("市场合价", 2.0, "合价")]
     # One line a resource, as the resource summary shows it.
     query = ("select cjlb as 类别名称,cjid as 编码,mc as 名称,xhgg as 规格型号,dw as 单位,sum(shl) as 数量,"

@@ -2,6 +2,8 @@
 // The budget-sheet, cost-summary, resource-summary and price-difference
 // builders of the chain (buildchain decides when each runs; each works on
 // the run's context only).
+#include <optional>
+
 #include "reports/builders/build_context.h"
 
 namespace gj::reports {
@@ -27,6 +29,19 @@ void zerofeerowfilter(BuildContext& ctx);
 // Resource summaries.
 void othermaterialtotals(BuildContext& ctx);
 void resourceregrouping(BuildContext& ctx);
+// A resource list (工料机汇总表 and its kin) prints each amount as its
+// printed quantity times its printed price: the quantity to the places its
+// column prints, as the resource tab shows it. Rewrites the lines' amounts
+// before the classes are summed; the result is the total the list closes
+// at, which `resourcelisttail` makes the list's: the resource tab's (its
+// amounts each to the cent, summed), or the fee summary's 直接工程费 and 价差
+// where they price the same resources and stand off it by rounding only;
+// nullopt when the report is no such list or lists a resource twice (by
+// origin).
+std::optional<double> resourcelistfigures(BuildContext& ctx);
+// Appends the line "尾差" holding what `total` differs from the amounts
+// printed (none when they agree).
+void resourcelisttail(BuildContext& ctx, double total);
 // A heading over each class of a grouped resource summary of the unit
 // (option 11): the group's cost name and its amounts.
 void resourcegroupheadings(BuildContext& ctx);

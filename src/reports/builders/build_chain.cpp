@@ -38,6 +38,10 @@ void buildchain(BuildContext& ctx) {
     // groups; the bills' quota, resource and fee lines are not its.
     const bool unitresources = ctx.flag != 0 && queryhas(ctx, "rcjsl.");
 
+    // A resource list's amounts are its printed quantities times its
+    // printed prices before any class sums them.
+    const std::optional<double> resourcetotal = resourcelistfigures(ctx);
+
     if (titlehas(ctx, "清单综合单价分析表") && has(ctx, "分类")) {
         step(1);
         billheaderfill(ctx);
@@ -130,6 +134,10 @@ void buildchain(BuildContext& ctx) {
         step(20);
         analysislayouts(ctx);
     }
+    // Its total is the estimate's (the resource tab's, or the fee summary's
+    // direct cost where that prices the same resources): what the lines'
+    // rounding leaves goes to a line of its own, after the classes.
+    if (resourcetotal) resourcelisttail(ctx, *resourcetotal);
 }
 
 }  // namespace gj::reports

@@ -1,9 +1,14 @@
 // The resource summary builders: the "other material" lines of per-bill
 // tables, then the class grouping the title asks for, with the run's cost
 // names and the rows sorted by bill and class.
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <utility>
 
+#include "platform/grid/grid_data.h"
 #include "platform/grid/grid_sort.h"
+#include "platform/numbers/numbers.h"
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
 #include "reports/builders/builder_helpers.h"
@@ -127,6 +132,129 @@ void resourcegroupheadings(BuildContext& ctx) {
         c.put(r, QStringLiteral("市场合价"), market);
         quota = market = 0;
     }
+}
+
+namespace {
+
+// The buffer column of the first of `names` the report prints as a number,
+// with its places; column 0 when none.
+std::pair<int, PrintedPlaces> printedcolumn(BuildContext& ctx, std::initializer_list<const char*> names) {
+    const Cells c(ctx);
+    for (const char* name : names) {
+        const int col = c.headercolumn(QString::fromUtf8(name));
+        if (col <= 0) continue;
+        if (const auto places = fieldplaces(ctx.report, ctx.buffer.text(0, col))) return {col, *places};
+    }
+    return {0, {}};
+}
+
+std::optional<double> cellnumber(const BuildContext& ctx, int row, int col) {
+    if (col <= 0) return std::nullopt;
+    return num::numberOf(ctx.buffer.text(row, col));
+}
+
+// A resource list's counted amount: 金额 where it prints one (the grouped
+// lists), else 市场合价.
+int countedcolumn(BuildContext& ctx) {
+    const auto [counted, places] = printedcolumn(ctx, {"金额"});
+    return counted > 0 ? counted : printedcolumn(ctx, {"市场合价"}).first;
+}
+
+}  // namespace
+
+std::optional<double> resourcelistfigures(BuildContext& ctx) {
+    if (!ctx.query.contains(QStringLiteral("rcj"), Qt::CaseInsensitive) ||
+        !(ctx.title.contains(QStringLiteral("工料机汇总")) ||
+          ctx.title.contains(QStringLiteral("汇总工料机"))))
+        return std::nullopt;
+    const auto [quantity, quantityplaces] = printedcolumn(ctx, {"数量", "消耗量"});
+    const auto [market, marketplaces] = printedcolumn(ctx, {"市场合价"});
+    if (quantity <= 0 || market <= 0) return std::nullopt;
+    Cells c(ctx);
+    const int counted = countedcolumn(ctx);
+    const int kind = c.headercolumn(QStringLiteral("类别"));
+    // Equipment that the title leaves out of the amounts counts nothing.
+    const bool noequipment = ctx.title.contains(QStringLiteral("不计设备"));
+    // The total the resource tab shows: each resource's amount to the cent
+    // as its row shows it, summed (before any line is rewritten).
+    qint64 cents = 0;
+    qint64 lines = 0;
+    for (int r = 1; r <= c.rows(); ++r) {
+        if (noequipment && kind > 0 && ctx.buffer.text(r, kind).trimmed() == QLatin1String("6")) continue;
+        if (const auto v = cellnumber(ctx, r, counted)) {
+            cents += std::llround(printed(*v) * 100);
+            ++lines;
+        }
+    }
+    // Where the unit's fee summary prices its works' resources as its
+    // 直接工程费 and 价差 (a quota budget whose resources are all its items'
+    // at market prices) and the resources' amounts, each rounded, stand off
+    // them by no more than their rounding, the list closes at the figure the
+    // fee summary, the fee budget and the books print.
+    if (db::Database* db = budget::projectdb(ctx); db && !noequipment) {
+        const QString fee = QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND mc = ?");
+        const auto direct =
+            budget::firstrow(*db, fee, {budget::unitvalue(ctx), QStringLiteral("直接工程费")});
+        const auto difference = budget::firstrow(*db, fee, {budget::unitvalue(ctx), QStringLiteral("价差")});
+        const auto figure = [](const std::optional<QVariantList>& row) {
+            return row && !row->isEmpty() ? budget::storednumber(row->first()) : std::nullopt;
+        };
+        if (const auto d = figure(direct), p = figure(difference); d && p) {
+            const qint64 estimate = std::llround(printed(*d) * 100) + std::llround(printed(*p) * 100);
+            if (2 * std::abs(estimate - cents) <= lines) cents = estimate;
+        }
+    }
+    // Each amount: the quantity as printed times the price as printed.
+    struct Amount {
+        std::initializer_list<const char*> price;
+        const char* amount;
+    };
+    for (const Amount& a :
+         {Amount{{"定额价", "定额单价"}, "定额合价"}, Amount{{"市场价", "市场单价"}, "市场合价"}}) {
+        const auto [price, priceplaces] = printedcolumn(ctx, a.price);
+        const auto [amount, amountplaces] = printedcolumn(ctx, {a.amount});
+        if (price <= 0 || amount <= 0) continue;
+        for (int r = 1; r <= c.rows(); ++r) {
+            const auto q = cellnumber(ctx, r, quantity), p = cellnumber(ctx, r, price);
+            const auto was = cellnumber(ctx, r, amount);
+            if (!q || !p || !was) continue;
+            const double now =
+                printedvalue(printedvalue(*q, quantityplaces) * printedvalue(*p, priceplaces), amountplaces);
+            // The counted amount beside it is the same amount.
+            if (amount == market && counted != market) {
+                const auto same = cellnumber(ctx, r, counted);
+                if (same && std::abs(*same - *was) <= 1e-9 * std::max(1.0, std::abs(*was)))
+                    c.putat(r, counted, now);
+            }
+            c.putat(r, amount, now);
+        }
+    }
+    // A list by origin lists a resource once in each part: its rows are no
+    // rows of the tab, its total the sum of its lines.
+    if (ctx.query.contains(QStringLiteral("as 来源"))) return std::nullopt;
+    return double(cents) / 100;
+}
+
+void resourcelisttail(BuildContext& ctx, double total) {
+    const int counted = countedcolumn(ctx);
+    if (counted <= 0) return;
+    Cells c(ctx);
+    // The lines' counted amounts as printed; headings carry no class code
+    // in 编码 and are not counted.
+    const int code = c.headercolumn(QStringLiteral("编码"));
+    qint64 cents = 0;
+    for (int r = 1; r <= c.rows(); ++r) {
+        if (code > 0 && ctx.buffer.text(r, code).trimmed().isEmpty()) continue;
+        if (const auto v = cellnumber(ctx, r, counted)) cents += std::llround(printed(*v) * 100);
+    }
+    const qint64 tail = std::llround(total * 100) - cents;
+    if (tail == 0) return;
+    const int r = c.append();
+    const int name = c.headercolumn(QStringLiteral("名称"));
+    const int unit = c.headercolumn(QStringLiteral("单位"));
+    if (name > 0) ctx.buffer.setText(r, name, kTailLine);
+    if (unit > 0) ctx.buffer.setText(r, unit, QStringLiteral("元"));
+    c.putat(r, counted, double(tail) / 100);
 }
 
 }  // namespace gj::reports

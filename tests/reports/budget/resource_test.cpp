@@ -1,5 +1,7 @@
 // Resource summaries: the "other material" lines of per-bill tables and the
 // class grouping by title.
+#include <optional>
+
 #include "budget_fixture.h"
 #include "platform/common/program_state.h"
 #include "platform/numbers/numbers.h"
@@ -149,6 +151,86 @@ TEST_F(ResourceSummary, AClassHeadingIsTheSumOfItsLinesAsPrinted) {
     EXPECT_DOUBLE_EQ(num::val(cell(1, "市场合价")), 0.99);
     EXPECT_DOUBLE_EQ(num::val(cell(5, "定额合价")), 2.5);
     EXPECT_DOUBLE_EQ(num::val(cell(5, "市场合价")), 3.01);
+}
+
+// A resource list prints each quantity to the three places the resource tab
+// shows and each amount as that quantity times the printed price: 普工
+// 3.3994 工日 at 138.00 prints 3.399 and 469.06 (the tab: 469.12), 中砂
+// 6.3154 m3 at 120.00 prints 6.315 and 757.80 (the tab: 757.85). A line
+// 尾差 brings the total to the estimate's figure: the tab's 1226.97, or the
+// fee summary's 直接工程费 and 价差 where they stand off it by rounding
+// only (a figure further off is no price of these resources).
+TEST_F(ResourceSummary, AListsAmountIsItsPrintedQuantityTimesItsPriceAndItsTotalTheEstimates) {
+    struct Case {
+        const char* what;
+        const char* title;
+        QStringList quantities;
+        std::optional<std::pair<double, double>> fees;  // 直接工程费, 价差
+        QStringList amounts;                            // the lines', then the 尾差 line's when one
+        std::optional<double> total;
+    };
+    const QList<Case> cases{
+        {"no fee summary: the tab's total",
+         "工料机汇总表",
+         {"3.3994", "6.3154"},
+         std::nullopt,
+         {"469.06", "757.8", "0.11"},
+         1226.97},
+        {"the fee summary a cent off the tab: its figure",
+         "汇总工料机表",
+         {"3.3994", "6.3154"},
+         std::pair{1200.0, 26.96},
+         {"469.06", "757.8", "0.1"},
+         1226.96},
+        {"the fee summary of other things: the tab's",
+         "工料机汇总表",
+         {"3.3994", "6.3154"},
+         std::pair{1000.0, 20.0},
+         {"469.06", "757.8", "0.11"},
+         1226.97},
+        {"quantities of three places: no 尾差",
+         "工料机汇总表",
+         {"3.4", "6.315"},
+         std::nullopt,
+         {"469.2", "757.8"},
+         1227.0},
+        {"no resource list: left alone",
+         "清单综合单价分析表(工料机)",
+         {"3.3994", "6.3154"},
+         std::nullopt,
+         {"469.1172", "757.848"},
+         std::nullopt},
+    };
+    const QStringList fields{"编码", "名称", "单位", "数量", "市场价", "市场合价"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->projectdb->execute(QStringLiteral("DELETE FROM hzb"));
+        if (c.fees) {
+            row("hzb", {{"syid", 0}, {"row", 1}, {"mc", "直接工程费"}, {"je", c.fees->first}});
+            row("hzb", {{"syid", 0}, {"row", 2}, {"mc", "价差"}, {"je", c.fees->second}});
+        }
+        setreport(fields, {}, {{"数量", "0.000"}, {"市场价", "0.00"}, {"市场合价", "0.00"}});
+        fill(fields, {{"000101", "普工", "工日", c.quantities[0], "138",
+                       num::plainText(138 * num::val(c.quantities[0]))},
+                      {"020201", "中砂", "m3", c.quantities[1], "120",
+                       num::plainText(120 * num::val(c.quantities[1]))}});
+        reports::BuildContext ctx =
+            context(QString::fromUtf8(c.title), "select cjid as 编码 from rcj where sc<>0");
+        const auto total = reports::resourcelistfigures(ctx);
+        if (total) reports::resourcelisttail(ctx, *total);
+        ASSERT_EQ(total.has_value(), c.total.has_value());
+        if (total) {
+            EXPECT_NEAR(*total, *c.total, 1e-9);
+        }
+        EXPECT_EQ(column("市场合价"), c.amounts);
+        if (c.amounts.size() > 2) {
+            EXPECT_EQ(column("名称").last(), QStringLiteral("尾差"));
+            EXPECT_EQ(column("单位").last(), QStringLiteral("元"));
+            double sum = 0;
+            for (const QString& a : column("市场合价")) sum += num::val(a);
+            EXPECT_NEAR(sum, *c.total, 1e-9);
+        }
+    }
 }
 
 }  // namespace

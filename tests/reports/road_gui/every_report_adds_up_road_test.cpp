@@ -676,17 +676,42 @@ void noindexsum(const QList<Line>& lines, const Window&) {
     }
 }
 
-// The resource lists: the tab's own figures.
+// A resource list's line 尾差 holds what its lines, each its printed
+// quantity times its printed price, leave of the resource tab's total: no
+// more than the rounding of the quantities (half a unit of their last place
+// times the price) and of the amounts (half a cent) of its lines.
+void tailwithinrounding(const QList<Line>& lines, const char* quantity, const char* price,
+                        const char* amount) {
+    double bound = kExact;
+    int tails = 0;
+    for (const Line& l : lines)
+        if (const auto p = figure(l, QString::fromUtf8(price)); p && figure(l, QString::fromUtf8(quantity)))
+            bound += 0.5 * std::pow(10.0, -places(l, QString::fromUtf8(quantity))) * std::abs(*p) + 0.005;
+    for (const Line& l : lines) {
+        if (l.value(QStringLiteral("名称")) != QStringLiteral("尾差")) continue;
+        ++tails;
+        EXPECT_TRUE(figure(l, QString::fromUtf8(amount))) << describe(l).toStdString();
+        EXPECT_LE(std::abs(figure(l, QString::fromUtf8(amount)).value_or(0)), bound)
+            << "more than the rounding of the lines: " << describe(l).toStdString();
+    }
+    EXPECT_LE(tails, 1);
+}
+
+// The resource lists: the tab's own figures, each amount its printed
+// quantity times its printed price (the tab's amount is of the unrounded
+// quantity), the total the tab's.
 Rule resourcelist(const char* title, bool quotaprices) {
     Rule r{.title = title,
            .products = {{"市场合价", "数量", "市场价"}},
            .footers = {{"市场合价合计", "市场合价"}},
            .matches = {{"编码", Source::Resources, "数量", "shl"},
-                       {"编码", Source::Resources, "市场价", "scdj"},
-                       {"编码", Source::Resources, "市场合价", "市场合价"}},
+                       {"编码", Source::Resources, "市场价", "scdj"}},
            .shown = {{Shown::Where::Box, "市场合价合计", nullptr, nullptr, resourcestotal,
                       "the resource summary's market amounts"}},
-           .filled = {"编码", "数量"}};
+           .filled = {"编码", "数量"},
+           .extra = [](const QList<Line>& lines, const Window&) {
+               tailwithinrounding(lines, "数量", "市场价", "市场合价");
+           }};
     if (quotaprices) r.matches.push_back({"编码", Source::Resources, "定额价", "dedj"});
     return r;
 }
@@ -734,14 +759,13 @@ void groupedas(const QList<Line>& lines, const Window& w, const Groups& groups) 
 // The itemised resource lists: per class a subtotal line above its lines.
 Rule classedresources(const char* title) {
     return {.title = title,
-            .sums = {{"金额", {"市场合价"}}},
+            .sums = {{"金额", {"市场合价"}, "名称", "^尾差$"}},
             .products = {{"定额合价", "消耗量", "定额单价"}, {"市场合价", "消耗量", "市场单价"}},
             .closings = {{"名称", "^\\[.*\\]:$", 1, {"定额合价", "市场合价"}}},
             .footers = {{"金额合计", "金额"}},
             .matches = {{"编码", Source::Resources, "消耗量", "shl"},
                         {"编码", Source::Resources, "定额单价", "dedj"},
-                        {"编码", Source::Resources, "市场单价", "scdj"},
-                        {"编码", Source::Resources, "市场合价", "市场合价"}},
+                        {"编码", Source::Resources, "市场单价", "scdj"}},
             .shown = {{Shown::Where::Box, "金额合计", nullptr, nullptr, resourcestotal,
                        "the resource summary's market amounts"}},
             .filled = {"编码", "消耗量"}};
@@ -757,6 +781,7 @@ Rule groupedresources(const char* title, const Groups& groups, bool noequipment 
     Rule r = classedresources(title);
     r.extra = [groups, noequipment](const QList<Line>& lines, const Window& w) {
         groupedas(lines, w, groups);
+        tailwithinrounding(lines, "消耗量", "市场单价", "金额");
         if (!noequipment) return;
         int equipment = 0;
         for (const Line& l : lines)
@@ -2192,6 +2217,34 @@ TEST_F(EveryReport, OfABillProjectOfTenMillionPrintsEveryFigureWhole) {
     ui::setdocumentopener(nullptr);
 }
 
+// A power line's resources are those of its items of sheet 1, at market
+// prices: each resource list (equipment counted) closes at the fee
+// summary's 直接工程费 and 价差 as it prints them, what its lines' rounding
+// leaves of it on its 尾差 line.
+std::vector<Rule> linesdirectcost() {
+    std::vector<Rule> own;
+    for (const auto& [title, box] :
+         {std::pair{"工料机汇总表", "市场合价合计"}, std::pair{"汇总工料机表", "市场合价合计"},
+          std::pair{"分部分项工料机汇总表(分类)", "金额合计"},
+          std::pair{"分部分项工料机汇总表(主材材料)", "金额合计"},
+          std::pair{"分部分项工料机汇总表(主材设备)", "金额合计"},
+          std::pair{"分部分项工料机汇总表(主材及设备)", "金额合计"}}) {
+        // One figure for the one thing: the fee summary's, not the tab's
+        // amounts summed (a cent off it where their roundings differ).
+        Rule r = *ruleof(QString::fromUtf8(title));
+        r.shown = {{Shown::Where::Box, box, nullptr, nullptr,
+                    [](const Window& w) -> std::optional<double> {
+                        const auto direct = w.fee(QStringLiteral("直接工程费")),
+                                   diff = w.fee(QStringLiteral("价差"));
+                        if (!direct || !diff) return std::nullopt;
+                        return *direct + *diff;
+                    },
+                    "the fee summary's 直接工程费 and 价差"}};
+        own.push_back(r);
+    }
+    return own;
+}
+
 // The power line, typed into its template (a division of its own with its
 // items under a template division), 普工 bought dearer, 汇总计算: its
 // headings count their items' parts up to the top row, every report of its
@@ -2200,7 +2253,7 @@ TEST_F(EveryReport, OfThePowerLineAddsUp) {
     pricedline();
     if (HasFatalFailure() || HasFailure()) return;
     // Each report of the line's catalogue prints the line's figures.
-    const QStringList titles = checkcatalogue({}, true);
+    const QStringList titles = checkcatalogue(linesdirectcost(), true);
     EXPECT_TRUE(titles.contains(QStringLiteral("送电工程工地运输重量计算表")));
     // The fee summary's overhead and profit are those of the line's items
     // on both sheets: each item's per unit times its quantity, as the sheets
@@ -2230,7 +2283,7 @@ TEST_F(EveryReport, OfTheFreshPowerLineAddsUp) {
     unit = *session()->curunit;
     recalculate();
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
-    const QStringList titles = checkcatalogue();
+    const QStringList titles = checkcatalogue(linesdirectcost());
     EXPECT_TRUE(titles.contains(QStringLiteral("费用预算表")));
     EXPECT_EQ(shown.fee(QStringLiteral("企业管理费")).value_or(0), 918.91);
     EXPECT_EQ(shown.fee(QStringLiteral("利润")).value_or(0), 612.63);
@@ -2256,8 +2309,9 @@ TEST_F(EveryReport, OfThePowerLineWithItsQuantitiesTypedAddsUp) {
     typeat(1, rowat(1, 2004), quantity, QStringLiteral("52"));
     buylabourdearer();
     if (HasFatalFailure() || HasFailure()) return;
-    const QStringList titles = checkcatalogue({}, true);
+    const QStringList titles = checkcatalogue(linesdirectcost(), true);
     EXPECT_TRUE(titles.contains(QStringLiteral("费用预算表")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("工料机汇总表")));
 }
 
 // The line's first excavation typed as 39 m3 and 汇总计算: its total
