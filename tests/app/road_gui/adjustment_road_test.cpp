@@ -630,6 +630,20 @@ TEST_F(AdjustmentRoad, AnUnsavedTargetPriceIsAskedAboutOnEveryRoadThatClosesItsW
                 itemhj);
         }
     };
+    // Another project's window opened beside it: `count` windows, the
+    // adjusted one still there, nothing asked.
+    const auto openedbeside = [&](int count) {
+        EXPECT_EQ(windows(), count);
+        stillthere();
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    };
+    // The window just opened closed again, 否 to its question if it asks.
+    const auto closeopened = [&] {
+        prompts().answer(ui::Answer::No);
+        main()->mdiArea()->activeSubWindow()->close();
+        settle();
+        prompts().dropanswers();
+    };
 
     // 打开 the other project: a window of its own; the adjusted one stays
     // and nothing is asked. Then its window closes again.
@@ -637,14 +651,9 @@ TEST_F(AdjustmentRoad, AnUnsavedTargetPriceIsAskedAboutOnEveryRoadThatClosesItsW
     common::setFileChooser(std::make_unique<OneFile>(another));
     click(QStringLiteral("miFopenfile"));
     common::setFileChooser(nullptr);
-    EXPECT_EQ(windows(), 2);
     ASSERT_TRUE(session() && session()->projectpath.endsWith(QStringLiteral("另一工程.vxqd")));
-    stillthere();
-    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
-    prompts().answer(ui::Answer::No);
-    main()->mdiArea()->activeSubWindow()->close();
-    settle();
-    prompts().dropanswers();
+    openedbeside(2);
+    closeopened();
     ASSERT_EQ(windows(), 1);
 
     // The same from the recent list.
@@ -657,13 +666,8 @@ TEST_F(AdjustmentRoad, AnUnsavedTargetPriceIsAskedAboutOnEveryRoadThatClosesItsW
             entry = QString::fromLatin1(tool);
     ASSERT_FALSE(entry.isEmpty()) << "另一工程 is not in the recent list";
     click(entry);
-    EXPECT_EQ(windows(), 2);
-    stillthere();
-    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
-    prompts().answer(ui::Answer::No);
-    main()->mdiArea()->activeSubWindow()->close();
-    settle();
-    prompts().dropanswers();
+    openedbeside(2);
+    closeopened();
     ASSERT_EQ(windows(), 1);
 
     // The same from the quick wizard that the toolbar's 打开 shows: its list
@@ -692,15 +696,11 @@ TEST_F(AdjustmentRoad, AnUnsavedTargetPriceIsAskedAboutOnEveryRoadThatClosesItsW
     click(QStringLiteral("miFopen"));
     settle();
     EXPECT_TRUE(listed) << "另一工程 is not in the wizard's recent list";
-    EXPECT_EQ(windows(), 2);
-    stillthere();
-    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    openedbeside(2);
 
     // 新建 a third project: a window of its own again.
     newproject(QStringLiteral("第三工程"), QStringLiteral("演示清单计价"));
-    EXPECT_EQ(windows(), 3);
-    stillthere();
-    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    openedbeside(3);
 
     // The adjusted window closed (×): the question, and Cancel keeps it.
     activate(QStringLiteral("造价调整"));
