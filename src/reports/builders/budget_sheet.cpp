@@ -239,9 +239,13 @@ void budgetwithfees(BuildContext& ctx) {
     // total line holds none, and the grand total adds it beside the totals.
     const int equipmentparts = c.headercolumn(QStringLiteral("设备合价"));
     // A division within another is in that one's totals: only the outermost
-    // divisions make the grand total.
+    // divisions make the grand total. Only headings stand above a division:
+    // the unit's items and bills are not read.
     QHash<qint64, std::pair<qint64, QString>> tree;  // id → parent, kind
-    budget::eachrow(*db, QStringLiteral("SELECT id, dwxs, lb FROM tjb WHERE glid = ?"), {unit},
+    budget::eachrow(*db,
+                    QStringLiteral("SELECT id, dwxs, lb FROM tjb WHERE glid = ? AND coalesce(lb, '') NOT IN "
+                                   "('清单', '子目', '估价', '人工', '材料', '机械', '主材', '设备', '配合比', '费用')"),
+                    {unit},
                     [&](const QVariantList& v) {
                         tree.insert(v[0].toLongLong(), {v[1].toLongLong(), v[2].toString()});
                     });
