@@ -425,5 +425,46 @@ TEST_F(SubstationRoad, TheTerrainTypedBeforeTheUniformFeesRatesTheLinesTheyWrite
     }
 }
 
+// 勘察及设计费计算 opened on a new substation whose building works were
+// just typed (the four items of the terrain road), before any 汇总计算:
+// the window works from the works as they stand, 建筑工程合计 113,007.23,
+// so 工程设计收费基准价 6,000.69, the figures it shows after 汇总计算 too
+// (it had shown 0.00 until then).
+TEST_F(SubstationRoad, TheDesignFeeWindowOpenedBeforeRecalculationWorksFromTheWorksAsTyped) {
+    newsubstation(QStringLiteral("设计费先算"), QStringLiteral("110kV"));
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 works = buildingworks();
+    ASSERT_GT(works, 0);
+    for (const auto& [code, quantity] : {std::pair{"YT1-1", 800.0}, std::pair{"YT1-2", 300.0},
+                                         std::pair{"YT2-1", 150.0}, std::pair{"YT3-1", 8.5}})
+        quota(1, works, code, quantity);
+    struct Shown {
+        QString parts, design;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto open = [&] {
+        Shown shown;
+        prompts().answer(ui::Answer::No);
+        EXPECT_TRUE(withdesignfeewindow([&] { click(QStringLiteral("mifsjf")); },
+                                        [&](tools::Frmsjf* w) {
+                                            shown.parts = w->sheet().designparts;
+                                            shown.design = w->sheet().text[DesignFeeSheet::DesignTotal];
+                                        }));
+        prompts().dropanswers();
+        return shown;
+    };
+    const Shown before = open();
+    EXPECT_EQ(before.parts, QStringLiteral("113007.23+0+0+0"));
+    EXPECT_EQ(before.design, QStringLiteral("6000.69"));
+    EXPECT_EQ(window()->sstab1(0)->currentIndex(), 1);
+    click(QStringLiteral("miEzjs"));
+    EXPECT_MONEY_EQ(project::readxtbl(*session()->projectdb, unit, QStringLiteral("zjf")).value_or(0), 113007.23);
+    const Shown after = open();
+    EXPECT_EQ(after.parts, before.parts);
+    EXPECT_EQ(after.design, before.design);
+}
+
 }  // namespace
 }  // namespace gj::test
