@@ -466,5 +466,40 @@ TEST_F(SubstationRoad, TheDesignFeeWindowOpenedBeforeRecalculationWorksFromTheWo
     EXPECT_EQ(after.design, before.design);
 }
 
+// A substation made by the wizard at 220kV: the template's 单项
+// 演示110kV变电站 is named for the capacity chosen, and 勘察及设计费计算
+// starts on it: 2-变电, one substation for each design stage, every factor
+// at grade I, no coefficient: 220kV's base price 88,000 a stage, 176,000,
+// with 220kV's preparation of 12 %: 197,120.00 (110kV would give 56,000 a
+// stage and 15 %: 128,800.00).
+TEST_F(SubstationRoad, TheCapacityChosenInTheWizardNamesTheSubstationAndRatesItsSurvey) {
+    newsubstation(QStringLiteral("二二零变电"), QStringLiteral("220kV"));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(text(QStringLiteral("SELECT mc FROM gcgl WHERE stid = 2")), QStringLiteral("演示220kV变电站"));
+    EXPECT_EQ(window()->tree2()->findItems(QStringLiteral("演示220kV变电站"), Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+    EXPECT_TRUE(window()->tree2()->findItems(QStringLiteral("演示110kV变电站"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+    QString type, capacity, baseprice, survey;
+    prompts().answer(ui::Answer::Yes);
+    EXPECT_TRUE(withdesignfeewindow([&] { click(QStringLiteral("mifsjf")); },
+                                    [&](tools::Frmsjf* w) {
+                                        type = w->combo1()->currentText();
+                                        for (int box : {int(DesignFeeSheet::Q1), int(DesignFeeSheet::Q2)}) {
+                                            w->text1(box)->setText(QStringLiteral("1"));
+                                            QMetaObject::invokeMethod(w->text1(box), "editingFinished");
+                                        }
+                                        w->tabs()->setCurrentIndex(2);
+                                        w->check1(0)->setChecked(true);
+                                        settle();
+                                        capacity = w->findChild<QComboBox*>(QStringLiteral("Combo2"))->currentText();
+                                        baseprice = w->valuetext(DesignFeeSheet::P0);
+                                        survey = w->valuetext(DesignFeeSheet::P8);
+                                    }));
+    EXPECT_EQ(type, QStringLiteral("2-变电"));
+    EXPECT_EQ(capacity, QStringLiteral("220kV"));
+    EXPECT_EQ(baseprice, QStringLiteral("88000.00"));
+    EXPECT_EQ(survey, QStringLiteral("197120.00"));
+    EXPECT_MONEY_EQ(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'KCF'").arg(unit)), 197120.00);
+}
+
 }  // namespace
 }  // namespace gj::test
