@@ -637,7 +637,6 @@ bool confirmruleconversion(project::ProjectSession& s, RuleDialog& dl) {
         warn(QStringLiteral("步距换算“%1”的换算内容“%2”不是定额库中的定额，换算未执行。").arg(r.text, r.content));
         return false;
     }
-    bool changed = false;
     try {
         db::Transaction t(d);
         QString oldproduct = dl.currentproduct;
@@ -727,7 +726,7 @@ bool confirmruleconversion(project::ProjectSession& s, RuleDialog& dl) {
         // 7. Code mark and records 5 and 6, when the confirmation changed
         // the composition or a condition applies: an item is never marked
         // converted without a change.
-        changed = composition(d, id) != before ||
+        const bool changed = composition(d, id) != before ||
                   std::any_of(dl.conditions.begin(), dl.conditions.end(), [](const ConditionRow& c) { return c.ticked; });
         if (changed) {
             markcode(s, id);
