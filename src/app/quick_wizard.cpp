@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 #include "app/product_config.h"
 #include "app/project_files.h"
@@ -510,6 +513,32 @@ QuickWizard::CreateResult QuickWizard::create(const QString& folder, const Creat
     return result;
 }
 
+namespace {
+
+// The template's names of the project's parts that state one of the
+// offered capacities (演示110kV变电站) state the one chosen instead.
+void namecapacity(db::Database& db, const QString& chosen, const QString& offered) {
+    if (chosen.trimmed().isEmpty()) return;
+    QStringList choices;
+    for (const QString& c : offered.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        if (!c.trimmed().isEmpty()) choices << QRegularExpression::escape(c.trimmed());
+    if (choices.isEmpty()) return;
+    // The longest first, and never the tail of a longer figure (10kV in 110kV).
+    std::sort(choices.begin(), choices.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QRegularExpression capacity(QStringLiteral("(?<![0-9.])(?:%1)").arg(choices.join(QLatin1Char('|'))),
+                                      QRegularExpression::CaseInsensitiveOption);
+    std::vector<std::pair<qint64, QString>> renamed;
+    for (db::Recordset rs = db.query(QStringLiteral("SELECT stid, mc FROM gcgl ORDER BY stid")); !rs.eof(); rs.moveNext()) {
+        QString name = rs.field(1).toString();
+        if (!name.contains(capacity)) continue;
+        name.replace(capacity, chosen.trimmed());
+        renamed.push_back({rs.field(0).toLongLong(), name});
+    }
+    for (const auto& [stid, name] : renamed) db.execute(QStringLiteral("UPDATE gcgl SET mc = ? WHERE stid = ?"), {name, stid});
+}
+
+}  // namespace
+
 void writecreationrows(db::Database& db, const CreationValues& v) {
     using project::RowWrite;
     const QString m = QString::number(v.pricingmode);
@@ -529,11 +558,13 @@ void writecreationrows(db::Database& db, const CreationValues& v) {
         skiponerror([&] { project::writegcxx(db, QStringLiteral("zylb"), v.classtext); });
     }
     skiponerror([&] { project::writextxx(db, QStringLiteral("主材库"), v.material, RowWrite::ExistingOnly); });
-    if (!v.classtext.contains(QStringLiteral("类")) && !v.voltagelabel.contains(QStringLiteral("类")))
+    if (!v.classtext.contains(QStringLiteral("类")) && !v.voltagelabel.contains(QStringLiteral("类"))) {
         skiponerror([&] {
             project::writextxx(db, QStringLiteral("容量及电压"), v.classtext + QLatin1Char('|') + v.classtag,
                                RowWrite::AddWhenMissing);
         });
+        skiponerror([&] { namecapacity(db, v.classtext, v.classtag); });
+    }
     skiponerror([&] { project::writextxx(db, QStringLiteral("地区类别"), v.regionclass); });
     skiponerror([&] { project::writegcxx(db, QStringLiteral("dqlb"), v.regionclass); });
     skiponerror([&] { project::writextxx(db, QStringLiteral("定额库"), v.library); });

@@ -7,6 +7,8 @@
 //   2 actual\merge\decrement                3 ticks of the condition rows
 //   4 entries as "1"/"0" & text & "|"       5 actual values of the step rows
 //   6 "1" when the special check applied a factor, else "0"
+//   7 "1" when the rule dialog's coefficients went into xs (不直接调整定额
+//     消耗量 ticked), "0" when it was unticked again
 // Any record marks the item as converted. Deleting and copying an item
 // carries its records (sheet::deleterow, sheet::copyrowdetails).
 #include <QString>
@@ -20,6 +22,9 @@ class Database;
 }
 
 namespace gj::conversions {
+
+// The kind of record that keeps the rule dialog's 不直接调整定额消耗量.
+inline constexpr int kDirectRecord = 7;
 
 struct ConversionRecord {
     int kind = 0;

@@ -234,9 +234,15 @@ int saveuniformfees(project::ProjectSession& s, const grid::GridData& g, const g
                     fields << QString::fromLatin1(rates[k]);
                     values << v.toDouble();
                 }
-                // "无" is no fee: it never takes the terrain's rate.
-                if (terrain && choice != kNone && !hzlb1.isNull() && !hzlb1.toString().isEmpty())
-                    if (const auto total = terraintotal(s, QStringLiteral("stid"), hzlb1)) {
+                // "无" is no fee: it never takes the terrain's rate. The
+                // rate is the terrain row the item names, else the row of
+                // the rule's name, which the cell's list shows.
+                if (terrain && choice != kNone) {
+                    std::optional<double> total;
+                    if (!hzlb1.isNull() && !hzlb1.toString().isEmpty())
+                        total = terraintotal(s, QStringLiteral("stid"), hzlb1);
+                    if (!total) total = terraintotal(s, QStringLiteral("名称"), choice);
+                    if (total) {
                         const int at = int(fields.indexOf(QStringLiteral("xs")));
                         if (at >= 0)
                             values[at] = *total;
@@ -245,6 +251,7 @@ int saveuniformfees(project::ProjectSession& s, const grid::GridData& g, const g
                             values << *total;
                         }
                     }
+                }
                 insertfeeline(db, fields, values);
             }
         }
@@ -293,21 +300,28 @@ bool applyterrainfactor(project::ProjectSession& s) {
     if (lines.empty()) return false;
     db::Database* q = quotas(s);
     try {
-        if (q && q->hasTable(QStringLiteral("dsmc")) && db.hasTable(QStringLiteral("综合地形增加系数"))) {
-            db::Transaction tx(db);
-            for (const Line& l : lines) {
+        const bool bychapter = q && q->hasTable(QStringLiteral("dsmc")) && db.hasTable(QStringLiteral("综合地形增加系数"));
+        // A chapter without a factor of its own takes the project's, the
+        // terrain row of the rule's name.
+        const std::optional<double> projectwide = terraintotal(s, QStringLiteral("名称"), kTerrainRule);
+        db::Transaction tx(db);
+        for (const Line& l : lines) {
+            std::optional<double> rate;
+            if (bychapter) {
                 QString chapter = l.chapter.trimmed();
                 if (num::isNumeric(chapter)) chapter.prepend(QLatin1Char('j'));
-                const QVariant terrain = q->scalar(QStringLiteral("SELECT id FROM dsmc WHERE zj = ? AND mc1 = ?"),
-                                                   {chapter, l.section});
-                if (!terrain.isValid() || terrain.isNull()) continue;
-                const QVariant total =
-                    db.scalar(QStringLiteral("SELECT 合计 FROM 综合地形增加系数 WHERE id = ?"), {terrain});
-                if (!total.isValid() || total.isNull()) continue;
-                db.execute(QStringLiteral("UPDATE gcf SET xs = ? WHERE stid = ?"), {total.toDouble(), l.stid});
+                const QVariant terrain =
+                    q->scalar(QStringLiteral("SELECT id FROM dsmc WHERE zj = ? AND mc1 = ?"), {chapter, l.section});
+                if (terrain.isValid() && !terrain.isNull()) {
+                    const QVariant total =
+                        db.scalar(QStringLiteral("SELECT 合计 FROM 综合地形增加系数 WHERE id = ?"), {terrain});
+                    if (total.isValid() && !total.isNull()) rate = total.toDouble();
+                }
             }
-            tx.commit();
+            if (!rate) rate = projectwide;
+            if (rate) db.execute(QStringLiteral("UPDATE gcf SET xs = ? WHERE stid = ?"), {*rate, l.stid});
         }
+        tx.commit();
     } catch (const db::DbError& e) {
         ui::tellfailure(e);
         return true;

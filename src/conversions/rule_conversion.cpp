@@ -1,5 +1,6 @@
 #include "conversions/rule_conversion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calc/price_row.h"
@@ -188,6 +189,8 @@ void loadconversions(project::ProjectSession& s, RuleDialog& dl, const QString& 
         if (rec.kind == 0) {
             for (int i = 0; i < 4 && i < pieces.size() && !pieces.at(i).isEmpty(); ++i)
                 dl.coefficients[size_t(i)] = pieces.at(i);
+        } else if (rec.kind == kDirectRecord) {
+            dl.directxs = rec.text.trimmed() == QLatin1String("1");
         } else if (rec.kind == 3) {
             for (int i = 0; i < 10 && i < pieces.size() && !pieces.at(i).isEmpty(); ++i) {
                 if (i >= int(dl.conditions.size())) break;
@@ -355,6 +358,10 @@ void applyconversionsfrom(project::ProjectSession& s, RuleDialog& dl, WorkingCla
     if (!kind0.isEmpty()) writeconversionrecord(d, id, 0, kind0);
     if (!kind3.isEmpty()) writeconversionrecord(d, id, 3, kind3);
     if (!kind4.isEmpty()) writeconversionrecord(d, id, 4, kind4);
+    // How the coefficients went in (xs or the consumption), so that the
+    // dialog opened again applies them the same way.
+    if (dl.directxs || conversionrecord(d, id, kDirectRecord))
+        writeconversionrecord(d, id, kDirectRecord, dl.directxs ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 }  // namespace
@@ -521,6 +528,72 @@ void applyresourcestep(project::ProjectSession& s, qint64 id, const QStringList&
     }
 }
 
+// The quota a step row of one piece merges per step and its amount per
+// step. The content names it as "code*amount", or by the quota's code or
+// its id (deb.id) alone, one of it per step; nullopt when the library has
+// no such quota or the amount is no number.
+struct StepTerm {
+    QString code;
+    double k = 1;
+};
+std::optional<StepTerm> stepterm(project::ProjectSession& s, const QString& content) {
+    const QString piece = contentpieces(content).value(0).trimmed();
+    StepTerm t{piece, 1};
+    if (piece.contains(QLatin1Char('*'))) {
+        t.code = piece.section(QLatin1Char('*'), 0, 0).trimmed();
+        const auto k = num::numberOf(piece.section(QLatin1Char('*'), 1).trimmed());
+        if (!k) return std::nullopt;
+        t.k = *k;
+    }
+    if (t.code.isEmpty() || !libhas(s, "deb")) return std::nullopt;
+    db::Database* lib = quotalib(s);
+    if (lib->scalar(QStringLiteral("SELECT 1 FROM deb WHERE deh = ? LIMIT 1"), {t.code}).isValid()) return t;
+    if (double quota = 0; num::isNumeric(t.code, &quota)) {
+        const QString code =
+            lib->scalar(QStringLiteral("SELECT deh FROM deb WHERE id = ? LIMIT 1"), {quota}).toString().trimmed();
+        if (!code.isEmpty()) {
+            t.code = code;
+            return t;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first step row of one piece that would merge steps but names no
+// quota; -1 when there is none.
+int unknownstepterm(project::ProjectSession& s, const RuleDialog& dl, const std::vector<StepValues>& values) {
+    for (size_t i = 0; i < dl.steps.size(); ++i) {
+        const StepRow& r = dl.steps[i];
+        if (!values[i].ok || r.content.isEmpty() || contentpieces(r.content).size() != 1) continue;
+        if (values[i].v <= 0 || values[i].v == values[i].base) continue;
+        if (!stepterm(s, r.content)) return int(i);
+    }
+    return -1;
+}
+
+// The lines a merge of steps leaves as they were: the item's adjustments,
+// its management fee and its item fees, which the merged composition of
+// the waterway data does not give again.
+const QString kKeptLines = QStringLiteral(
+    "cjid IN ('rgtz', 'cltz', 'jxtz', 'glf') OR cjid LIKE 'gcftz%'");
+
+// The item's composition as a text to compare: what a conversion changed.
+QStringList composition(db::Database& d, qint64 id) {
+    QStringList out;
+    for (db::Recordset r = d.query(QStringLiteral("SELECT cjid, cjlb, shl, xs, scdj, note FROM hlb WHERE id = ? "
+                                                  "ORDER BY cjid, stid"),
+                                   {id});
+         !r.eof(); r.moveNext())
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(r.text(QStringLiteral("cjid")))
+                   .arg(r.number(QStringLiteral("cjlb")))
+                   .arg(r.number(QStringLiteral("shl")), 0, 'g', 12)
+                   .arg(r.number(QStringLiteral("xs")), 0, 'g', 12)
+                   .arg(r.number(QStringLiteral("scdj")), 0, 'g', 12)
+                   .arg(r.text(QStringLiteral("note")));
+    return out;
+}
+
 void addpipelines(project::ProjectSession& s, qint64 id, const PipeRule& p, const DredgingInputs& in,
                   const DredgingFactor& f) {
     if (f.length <= 0 || !f.applies) return;
@@ -555,6 +628,15 @@ bool confirmruleconversion(project::ProjectSession& s, RuleDialog& dl) {
     }
     db::Database& d = *s.projectdb;
     const qint64 id = dl.itemid;
+    // The values of the step rows; rows without content are the dredging
+    // inputs, read by the pipe rule.
+    std::vector<StepValues> values;
+    for (const StepRow& r : dl.steps) values.push_back(r.content.isEmpty() ? StepValues{} : stepvalues(r));
+    if (const int bad = unknownstepterm(s, dl, values); bad >= 0) {
+        const StepRow& r = dl.steps[size_t(bad)];
+        warn(QStringLiteral("步距换算“%1”的换算内容“%2”不是定额库中的定额，换算未执行。").arg(r.text, r.content));
+        return false;
+    }
     try {
         db::Transaction t(d);
         QString oldproduct = dl.currentproduct;
@@ -577,27 +659,33 @@ bool confirmruleconversion(project::ProjectSession& s, RuleDialog& dl) {
         }
         const QString debh = itemcode(s, id);
         const double quotanumber = num::val(debh);
+        // What the composition holds before this confirmation changes it.
+        const QStringList before = composition(d, id);
 
-        // 2. Step rows: their values, and the combination rows first, so
-        // that everything else applies to the combined composition.
-        std::vector<StepValues> values;
-        // Rows without content are the dredging inputs, read by the pipe rule.
-        for (const StepRow& r : dl.steps) values.push_back(r.content.isEmpty() ? StepValues{} : stepvalues(r));
-        std::vector<std::optional<StepCount>> counts(dl.steps.size());
+        // 2. The combination rows first, so that everything else applies to
+        // the combined composition.
         QString expression;
         for (size_t i = 0; i < dl.steps.size(); ++i) {
             const StepRow& r = dl.steps[i];
             if (!values[i].ok || r.content.isEmpty() || contentpieces(r.content).size() != 1) continue;
             const StepCount c = stepcount(dl, r, values[i], quotanumber);
             if (!c.applies) continue;
-            const QString term = contentpieces(r.content).first();
-            const double k = num::val(term.section(QLatin1Char('*'), 1));
-            expression += QLatin1Char('+') + term.section(QLatin1Char('*'), 0, 0).trimmed() + QLatin1Char('*') +
-                          num::plainText(k * c.n);
+            const std::optional<StepTerm> term = stepterm(s, r.content);
+            if (!term) continue;  // refused above: only a row that merges nothing comes here
+            expression += QLatin1Char('+') + term->code + QLatin1Char('*') + num::plainText(term->k * c.n);
         }
         if (!expression.isEmpty() && !debh.isEmpty()) {
             const libraries::Combination c = libraries::zhde(s, debh, debh + expression);
-            if (c.found) libraries::savecombination(s, c, debh, id, s.cursheet);
+            if (c.found) {
+                // The lines the merge does not give again stay the item's:
+                // set aside under the negative id while it replaces the rest.
+                d.execute(QStringLiteral("UPDATE hlb SET id = ? WHERE id = ? AND (%1)").arg(kKeptLines), {-id, id});
+                const libraries::CombinationResult saved = libraries::savecombination(s, c, debh, id, s.cursheet);
+                if (saved.outcome == libraries::CombinationOutcome::Failed) throw db::DbError(saved.message);
+                d.execute(QStringLiteral("DELETE FROM hlb WHERE id = ? AND cjid IN (SELECT cjid FROM hlb WHERE id = ?)"),
+                          {-id, id});
+                d.execute(QStringLiteral("UPDATE hlb SET id = ? WHERE id = ?"), {id, -id});
+            }
         }
 
         // 3. Conditions, coefficients, entries and the product.
@@ -635,12 +723,35 @@ bool confirmruleconversion(project::ProjectSession& s, RuleDialog& dl) {
         // 6. The pipe lines.
         if (pipe) addpipelines(s, id, *pipe, in, f);
 
-        // 7. Code mark and records 5 and 6.
-        markcode(s, id);
-        QStringList actuals;
-        for (const StepRow& r : dl.steps) actuals << (r.actual.isEmpty() ? QStringLiteral("0") : r.actual);
-        writeconversionrecord(d, id, 5, recordtext(actuals));
-        if (kind6) writeconversionrecord(d, id, 6, *kind6);
+        // 7. Code mark and records 5 and 6, when the confirmation changed
+        // the composition or a condition applies: an item is never marked
+        // converted without a change.
+        const bool changed = composition(d, id) != before ||
+                  std::any_of(dl.conditions.begin(), dl.conditions.end(), [](const ConditionRow& c) { return c.ticked; });
+        if (changed) {
+            markcode(s, id);
+            QStringList actuals;
+            for (const StepRow& r : dl.steps) actuals << (r.actual.isEmpty() ? QStringLiteral("0") : r.actual);
+            writeconversionrecord(d, id, 5, recordtext(actuals));
+            if (kind6) writeconversionrecord(d, id, 6, *kind6);
+        } else if (dl.reconversion()) {
+            // Back at the library's composition: the item is no longer
+            // converted, and its code and name say so.
+            d.execute(QStringLiteral("DELETE FROM hsb WHERE id = ?"), {id});
+            setitemcell(s, id, kCodeColumn, debh);
+            QString name;
+            if (libhas(s, "deb"))
+                name = quotalib(s)->scalar(QStringLiteral("SELECT mc FROM deb WHERE deh = ? LIMIT 1"), {debh}).toString();
+            if (name.isEmpty()) name = itemcell(s, id, kNameColumn).section(QStringLiteral(" ^"), 0, 0);
+            setitemcell(s, id, kNameColumn, name.trimmed());
+        } else {
+            // A first conversion that changes nothing writes nothing.
+            t.rollback();
+            grid::GridData* g = nullptr;
+            int row = itemgridrow(s, id, &g);
+            if (row >= 0) sheet::refreshrow(s, *g, row, id);
+            return true;
+        }
         t.commit();
     } catch (const db::DbError& e) {
         // The cells the marks changed show the stored row again.

@@ -125,6 +125,7 @@ struct DetailEdit {
                                      .isValid())
             return false;
         if (!saveauxcell(s, g, 0, table, QString(), r, col, value).stored()) return false;
+        if (header.contains(QStringLiteral("比例"))) toldshares(table, key, field.contains(QStringLiteral("平地")));
         if (field.contains(QStringLiteral("平地"))) return false;
         const QString base = header.contains(QStringLiteral("系数")) ? field : field.left(field.size() - 2);
         const QString qt = db().quotedTable(table);
@@ -146,6 +147,38 @@ struct DetailEdit {
         if (!rec.eof())
             db().execute(QStringLiteral("UPDATE gcf SET xs = ? WHERE tz = ?"), {rec.field(0), rec.field(1)});
         return true;
+    }
+
+    // The shares of a terrain row cover the site once: more than 100 % in
+    // all is told (the share typed is kept, for the user to mend). Flat
+    // ground is the rest of the site and rates nothing, so while the other
+    // shares are typed it is not yet counted: they are told when they
+    // alone exceed the site, the whole when flat ground is typed.
+    void toldshares(const QString& table, qint64 key, bool flattyped) {
+        const auto sumof = [&](const QStringList& terrains) {
+            QStringList parts;
+            for (const QString& t : terrains)
+                parts << QStringLiteral("coalesce(%1, 0)").arg(db().quotedColumn(table, t + QStringLiteral("比例")));
+            return parts.join(QStringLiteral(" + "));
+        };
+        double shares = 0, rated = 0;
+        QString name;
+        try {
+            db::Recordset rec = db().query(
+                QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE stid = ?")
+                    .arg(sumof(QStringList{QStringLiteral("平地")} + kTerrains), sumof(kTerrains),
+                         db().quotedColumn(table, QStringLiteral("名称")), db().quotedTable(table)),
+                {key});
+            if (rec.eof()) return;
+            shares = rec.field(0).toDouble();
+            rated = rec.field(1).toDouble();
+            name = rec.field(2).toString();
+        } catch (const db::DbError&) {
+            return;  // a page without the shares: nothing to check
+        }
+        if (shares > 100 + 1e-9 && (flattyped || rated > 100 + 1e-9))
+            ui::tell(QStringLiteral("[%1]各地形的比例合计为%2%，超过100%，请检查！").arg(name, num::plainText(shares)),
+                     ui::Style::Exclamation);
     }
 
     // The edited earthwork row shows what the page's own select gives for

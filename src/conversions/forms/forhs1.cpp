@@ -111,6 +111,7 @@ void Forhs1::build() {
     el->addWidget(m_entries);
     right->addWidget(m_entryframe, 1);
     m_check6 = new QCheckBox(QStringLiteral("不直接调整定额消耗量"), tab0);
+    m_check6->setObjectName(QStringLiteral("Check6"));
     right->addWidget(m_check6);
     t0->addLayout(right, 2);
     m_tabs->addTab(tab0, QStringLiteral("附注调整"));

@@ -300,7 +300,9 @@ void DesignFeeSheet::loadtypetables() {
                      {powertype});
                  !rs.eof(); rs.moveNext())
                 prepclasses << rs.field(0).toString();
-            prepclass = prepclasses.value(0);
+            // The class of the capacity the project was made for, else the first.
+            const QString capacity = projectcapacity();
+            prepclass = prepclasses.contains(capacity) ? capacity : prepclasses.value(0);
         } catch (const db::DbError&) {
             // A damaged or incomplete fee database: what could be read stays.
         }
@@ -312,7 +314,19 @@ void DesignFeeSheet::loadtypetables() {
     }
 }
 
-void DesignFeeSheet::surveybaseprice(const QString& note) {
+QString DesignFeeSheet::projectcapacity() const {
+    if (!m_project || !m_project->projectdb || !m_project->projectdb->isOpen()) return {};
+    try {
+        return project::readxtxx(*m_project->projectdb, QStringLiteral("容量及电压"))
+            .value_or(QString())
+            .section(QLatin1Char('|'), 0, 0)
+            .trimmed();
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+void DesignFeeSheet::surveybaseprice(const QString& chosennote) {
     const QString previousb2 = numbertext(B2);
     const GradePair pair = gradepair(complexitygrades());
     if (m_fees) {
@@ -325,6 +339,10 @@ void DesignFeeSheet::surveybaseprice(const QString& note) {
                  !rs.eof(); rs.moveNext())
                 notes << rs.field(0).toString();
             baseprice.setColComboList(kBaseNote, QStringLiteral("|") + notes.join(QLatin1Char('|')));
+            // No 说明 chosen: the one of the project's capacity, when the
+            // table has it.
+            QString note = chosennote;
+            if (note.isEmpty() && notes.contains(projectcapacity())) note = projectcapacity();
             auto record = [&](const QString& grade) {
                 if (!note.isEmpty())
                     return m_fees->query(

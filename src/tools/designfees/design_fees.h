@@ -179,6 +179,9 @@ public:
     bool store(QString* error = nullptr);
 
 private:
+    // The capacity the project was made for (容量及电压 up to its first
+    // "|"): the default preparation class and 说明 of the base prices.
+    QString projectcapacity() const;
     QStringList complexitygrades() const;
     double scoresum() const;
     void resumscores();

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "calc/load_services.h"
 #include "platform/db/database.h"
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
@@ -396,7 +397,12 @@ void showfrmsjf(QWidget* parent) {
         ui::tellfailure(e, kNoDesignFeeFile + QLatin1Char('\n'));
         return;
     }
-    Frmsjf window(std::move(feedb), project::windowslots().current(), parent);
+    project::ProjectSession* session = project::windowslots().current();
+    // The design amount is read from the unit's totals: what edits left
+    // pending is worked out first, as saving would, so that the window never
+    // works from totals older than the sheets.
+    if (session && session->projectdb && session->curunit) calc::bringunitsuptodate(*session);
+    Frmsjf window(std::move(feedb), session, parent);
     window.exec();
 }
 

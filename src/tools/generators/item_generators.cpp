@@ -224,7 +224,14 @@ GeneratedItems genearthwork(project::ProjectSession& s) {
                 double quantity = 0;
                 for (const EarthworkRow* r : it.value())
                     quantity += r->quantity.isNull() ? r->volume * ratio : r->quantity.toDouble();
-                run.setfields(t.head.bg, item.id, {{QStringLiteral("yslb"), -1}, {QStringLiteral("gcl"), quantity}});
+                // The quantity is the item's expression too, so that it
+                // stays what the generator wrote until the user changes it
+                // (under a bill the row came with the bill's quantity as
+                // its expression, which a retyped bill carries down).
+                run.setfields(t.head.bg, item.id,
+                              {{QStringLiteral("yslb"), -1},
+                               {QStringLiteral("gcl"), quantity},
+                               {QStringLiteral("jsgs"), num::plainText(quantity)}});
                 ++out.inserted;
             }
         }

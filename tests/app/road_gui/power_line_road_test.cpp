@@ -638,6 +638,66 @@ TEST_F(PowerLineRoad, OnABillProjectTheEarthworkItemsGoUnderABill) {
     EXPECT_GT(file->scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {bill}).toDouble(), 0);
 }
 
+// 生成土方定额 on a bill project: a trench (沟槽) of 一、二类土 1.2 m deep,
+// 6.25 m long, 0.8 m wide (0.3 m working space each side) is 10.5 m3 of
+// A1-4, which the generator puts under bill 010101004 (typed at 120 m3):
+// 0.105 of 100 m3 at 3,136.19 = 329.30. The bill's quantity typed again
+// (121) leaves it so, in the sheet, the project and the saved file: what a
+// generator writes stays until the user changes it (it had followed the
+// bill as 1.21 of 100 m3, 3,794.79).
+TEST_F(PowerLineRoad, AGeneratedEarthworkItemKeepsItsQuantityWhenItsBillIsRetyped) {
+    startwithnewproject(QStringLiteral("清单土方重录"), QStringLiteral("演示清单计价"));
+    if (HasFatalFailure()) return;
+    const qint64 unit = *session()->curunit;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    click(QStringLiteral("miEgc"));
+    const qint64 top = rowid(sheet1().currentRow());
+    select(rowof(top), 2);
+    click(QStringLiteral("miEqd"));
+    const qint64 bill = rowid(sheet1().currentRow());
+    typeinto(rowof(bill), 2, QStringLiteral("010101004"));
+    typeinto(rowof(bill), 8, QStringLiteral("120"));
+
+    openearthworkpage();
+    if (HasFatalFailure()) return;
+    grid::GridData& page = *session()->window.mstj(0);
+    window()->mstj(0)->setCurrentIndex(window()->mstj(0)->cellIndex(std::max(page.rowCount() - 1, page.fixedRows()), 0));
+    settle();
+    click(QStringLiteral("miEinsert"));
+    const int row = page.currentRow();
+    for (const auto& [col, text] : {std::pair{0, "沟槽"}, std::pair{1, "一、二类土"}, std::pair{2, "1.2"},
+                                    std::pair{3, "6.25"}, std::pair{4, "0.8"}})
+        typeintoview(window()->mstj(0), row, col, QString::fromUtf8(text));
+    EXPECT_EQ(page.text(row, 8), QStringLiteral("A1-4"));
+    EXPECT_DOUBLE_EQ(num::val(page.text(row, 7)), 10.5);
+    prompts().clear();
+    pressearthwork();
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().texts()[0].startsWith(QStringLiteral("已生成土方定额"))) << prompts().texts()[0].toStdString();
+    const qint64 item = d().scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND yslb = -1"), {unit}).toLongLong();
+    ASSERT_GT(item, 0);
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT dwxs FROM tjb WHERE id = ?"), {item}).toLongLong(), bill);
+    const auto figures = [&] {
+        return rowsof(d(), QStringLiteral("SELECT deh, round(gcl, 6), round(hj, 2) FROM tjb WHERE id = %1").arg(item));
+    };
+    const QStringList generated{QStringLiteral("A1-4|0.105|329.3")};
+    EXPECT_EQ(figures(), generated);
+
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    typeinto(rowof(bill), 8, QStringLiteral("121"));
+    EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {bill}).toDouble(), 121);
+    EXPECT_EQ(figures(), generated);
+    EXPECT_DOUBLE_EQ(num::val(sheet1().text(rowof(item), 8)), 0.105);
+    EXPECT_MONEY_EQ(num::val(sheet1().text(rowof(item), 10)), 329.30);
+    click(QStringLiteral("miEzjs"));  // 汇总计算
+    EXPECT_EQ(figures(), generated);
+    const std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_EQ(rowsof(*file, QStringLiteral("SELECT deh, round(gcl, 6), round(hj, 2) FROM tjb WHERE id = %1").arg(item)),
+              generated);
+}
+
 // 勘察及设计费计算 from the menu, closed with 是, while 其他项目 or 费用汇总
 // is on screen: the page shows the fees the file now holds at once, as
 // 汇总计算 would (3.2 km at grade I of 110kV, both stages, 15 %

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "conversions/forms/frmazgcf.h"
 #include "conversions/installation_fees.h"
@@ -31,6 +33,81 @@ protected:
         opentemplatecopy(QStringLiteral("变电预算模板"), tempDir() + QStringLiteral("/演示变电站.vxqd"));
         if (HasFatalFailure()) return;
         showatroadsize();
+    }
+    // A new substation made by the quick wizard: the power library clicked
+    // in its list, its template 变电预算模板 and the capacity chosen, the
+    // name typed, OK.
+    void newsubstation(const QString& name, const QString& capacity) {
+        bool seen = false;
+        QTimer driver;
+        onwizard(driver, [&](app::Frmxd* w) {
+            seen = true;
+            QTreeWidget* libraries = w->listv1(1);
+            const QList<QTreeWidgetItem*> power =
+                libraries->findItems(QStringLiteral("电力预算 建筑工程(2001)"), Qt::MatchExactly);
+            ASSERT_EQ(power.size(), 1);
+            libraries->setCurrentItem(power.first());
+            emit libraries->itemClicked(power.first(), 0);
+            settle();
+            QComboBox* capacities = w->combo1(2);
+            ASSERT_TRUE(capacities->isVisible());
+            ASSERT_GE(capacities->findText(capacity), 0) << capacity.toStdString();
+            capacities->setCurrentIndex(capacities->findText(capacity));
+            makeinwizard(w, name, QStringLiteral("变电预算模板"), false);
+        });
+        startprogram({QStringLiteral("gujia")});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(seen);
+        ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
+        ASSERT_EQ(session()->libraries.quotalibname, QStringLiteral("电力预算 建筑工程(2001)"));
+        showatroadsize();
+        unit = *session()->curunit;
+    }
+    // The share of a terrain typed on 工程信息 → 综合地形增加系数.
+    void typeterrain(const QList<std::pair<const char*, const char*>>& shares) {
+        infopage(QStringLiteral("综合地形增加系数"));
+        if (HasFatalFailure()) return;
+        grid::GridData& page = data(0);
+        const int row = page.findRow(conversions::kTerrainRule, page.fixedRows(), 0);
+        ASSERT_GE(row, 0);
+        for (const auto& [caption, share] : shares) {
+            int col = -1;
+            for (int c = 0; c < page.colCount(); ++c)
+                if (page.text(0, c) == QString::fromUtf8(caption)) col = c;
+            ASSERT_GE(col, 0) << caption;
+            typeat(0, row, col, QString::fromUtf8(share));
+            if (HasFatalFailure()) return;
+        }
+    }
+    // 统一设置地形增加费 from the edit menu: 按地形综合系数 chosen in every
+    // cell of the chapters' rows; `shown` gets each cell's list.
+    void terrainforall(QStringList* shown) {
+        whilemodal([&] { click(QStringLiteral("miEazgcf")); },
+                   [&](QWidget* w) {
+                       auto* d = qobject_cast<conversions::Frmazgcf*>(w);
+                       ASSERT_TRUE(d);
+                       grid::GridData& g = d->grid();
+                       auto* view = d->findChild<grid::GridView*>(QStringLiteral("Grid1"));
+                       ASSERT_TRUE(view);
+                       for (int row = 1; row < g.rowCount(); ++row)
+                           for (int col = conversions::kFirstSectionCol; col < g.colCount(); ++col) {
+                               const QPoint at = view->visualRect(view->cellIndex(row, col)).center();
+                               QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                               settle();
+                               QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+                               settle();
+                               auto* combo = view->viewport()->findChild<QComboBox*>();
+                               ASSERT_TRUE(combo && combo->isVisible()) << "no list in " << row << "," << col;
+                               const int rule = combo->findText(conversions::kTerrainRule);
+                               ASSERT_GE(rule, 0);
+                               if (shown) *shown << conversions::uniformfeelist(*session(), g, row, col);
+                               combo->setCurrentIndex(rule);
+                               emit combo->activated(rule);
+                               settle();
+                               EXPECT_EQ(g.text(row, col), conversions::kTerrainRule);
+                           }
+                       d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+                   });
     }
     // The top row (工程) of the building works, sheet 1.
     // The first heading of the building works (一、主要生产工程), where the
@@ -266,6 +343,162 @@ TEST_F(SubstationRoad, TheSurveySheetsPrintWhatTheSurveyAndDesignFeeWindowWorked
         if (l.value(QStringLiteral("因素分类")).contains(QStringLiteral("阶段收费基价")))
             prices << num::val(l.value(QStringLiteral("复杂程度")));
     EXPECT_EQ(prices, (QList<double>{56000, 56000}));
+}
+
+// A new substation from the wizard, its building works typed: 人工挖沟槽
+// 800 m3, 人工回填土 300 m3, 现浇混凝土基础 150 m3, 钢结构构支架 8.5 t
+// (labour 15,776.00 + 2,703.00 + 6,426.00 + 1,791.80 = 26,696.80; machines
+// 480.00 + 803.25 + 795.60 = 2,078.85). The terrain typed first on 工程信息
+// → 综合地形增加系数, 丘陵 30 %, 一般山地 20 %, 平地 50 %: 10 × 30 / 100 +
+// 25 × 20 / 100 = 8. Then 统一设置地形增加费, whose lists say "人工费+机械费的
+// (8%)", with 按地形综合系数 in all six cells writes rate 8 on every terrain
+// line, and 地形系数 keeps it: the fees are 26,696.80 × 8 % = 2,135.74 and
+// 2,078.85 × 8 % = 166.31, together 2,302.05. Shares over 100 % are told
+// (the template's row starts all flat, 平地 100 %: the hills typed first
+// are not told while flat ground, the rest of the site, waits its turn).
+TEST_F(SubstationRoad, TheTerrainTypedBeforeTheUniformFeesRatesTheLinesTheyWrite) {
+    newsubstation(QStringLiteral("地形先录"), QStringLiteral("110kV"));
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 works = buildingworks();
+    ASSERT_GT(works, 0);
+    QList<qint64> items;
+    for (const auto& [code, quantity] : {std::pair{"YT1-1", 800.0}, std::pair{"YT1-2", 300.0},
+                                         std::pair{"YT2-1", 150.0}, std::pair{"YT3-1", 8.5}})
+        items << quota(1, works, code, quantity);
+    const auto sum = [&](const char* cost) {
+        double total = 0;
+        for (qint64 id : items)
+            total += number(QStringLiteral("SELECT %1 * gcl FROM tjb WHERE id = %2").arg(QLatin1String(cost)).arg(id));
+        return total;
+    };
+    const double labour = sum("rgf"), machines = sum("jxf");
+    EXPECT_MONEY_EQ(labour, 26696.80);
+    EXPECT_MONEY_EQ(machines, 2078.85);
+
+    typeterrain({{"丘陵比例", "30"}, {"一般山地比例", "20"}, {"平地比例", "50"}});
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    selectat(1, rowat(1, items.first()), 2);
+    QStringList lists;
+    terrainforall(&lists);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(lists.size(), 6);
+    for (const QString& l : lists) EXPECT_EQ(l, QStringLiteral("无|按地形综合系数\t人工费+机械费的(8%)"));
+    EXPECT_EQ(rowsof(*session()->projectdb, QStringLiteral("SELECT DISTINCT xs FROM gcf WHERE tz = '按地形综合系数'")),
+              QStringList{"8"});
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM gcf WHERE tz = '按地形综合系数'")), 2 * items.size());
+
+    // 地形系数 on the fee page of an item, then 汇总计算.
+    selectat(1, rowat(1, items.first()), 2);
+    lowerpage(QStringLiteral("子目增加费"));
+    ASSERT_TRUE(feebutton(10) && feebutton(10)->isVisible());
+    feebutton(10)->click();
+    settle();
+    EXPECT_EQ(rowsof(*session()->projectdb, QStringLiteral("SELECT DISTINCT xs FROM gcf WHERE tz = '按地形综合系数'")),
+              QStringList{"8"});
+    recalculate();
+    // The fees: as fee rows of the sheet, or as the items' own costs a unit.
+    const auto fee = [&](const char* cost, double before) {
+        return number(QStringLiteral("SELECT coalesce(sum(%1), 0) FROM tjb WHERE glid = %2 AND bg = 1 AND lb = '费用'")
+                          .arg(QLatin1String(cost))
+                          .arg(unit)) +
+               sum(cost) - before;
+    };
+    EXPECT_MONEY_EQ(fee("rgf", labour), 2135.74);
+    EXPECT_MONEY_EQ(fee("jxf", machines), 166.31);
+    EXPECT_MONEY_EQ(fee("rgf", labour) + fee("jxf", machines), 2302.05);
+
+    // Shares that make more than the whole site are told: flat ground,
+    // the rest of the site, when it is typed; the others when they alone
+    // exceed it.
+    for (const auto& [caption, share, total] : {std::tuple{"平地比例", "60", "110"}, std::tuple{"平地比例", "50", ""},
+                                                std::tuple{"丘陵比例", "90", "160"}}) {
+        prompts().clear();
+        typeterrain({{caption, share}});
+        const QString told = QStringLiteral("[按地形综合系数]各地形的比例合计为%1%，超过100%，请检查！")
+                                 .arg(QString::fromUtf8(total));
+        EXPECT_EQ(prompts().texts(), *total ? QStringList{told} : QStringList{}) << caption << " " << share;
+    }
+}
+
+// 勘察及设计费计算 opened on a new substation whose building works were
+// just typed (the four items of the terrain road), before any 汇总计算:
+// the window works from the works as they stand, 建筑工程合计 113,007.23,
+// so 工程设计收费基准价 6,000.69, the figures it shows after 汇总计算 too
+// (it had shown 0.00 until then).
+TEST_F(SubstationRoad, TheDesignFeeWindowOpenedBeforeRecalculationWorksFromTheWorksAsTyped) {
+    newsubstation(QStringLiteral("设计费先算"), QStringLiteral("110kV"));
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 works = buildingworks();
+    ASSERT_GT(works, 0);
+    for (const auto& [code, quantity] : {std::pair{"YT1-1", 800.0}, std::pair{"YT1-2", 300.0},
+                                         std::pair{"YT2-1", 150.0}, std::pair{"YT3-1", 8.5}})
+        quota(1, works, code, quantity);
+    struct Shown {
+        QString parts, design;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto open = [&] {
+        Shown shown;
+        prompts().answer(ui::Answer::No);
+        EXPECT_TRUE(withdesignfeewindow([&] { click(QStringLiteral("mifsjf")); },
+                                        [&](tools::Frmsjf* w) {
+                                            shown.parts = w->sheet().designparts;
+                                            shown.design = w->sheet().text[DesignFeeSheet::DesignTotal];
+                                        }));
+        prompts().dropanswers();
+        return shown;
+    };
+    const Shown before = open();
+    EXPECT_EQ(before.parts, QStringLiteral("113007.23+0+0+0"));
+    EXPECT_EQ(before.design, QStringLiteral("6000.69"));
+    EXPECT_EQ(window()->sstab1(0)->currentIndex(), 1);
+    click(QStringLiteral("miEzjs"));
+    EXPECT_MONEY_EQ(project::readxtbl(*session()->projectdb, unit, QStringLiteral("zjf")).value_or(0), 113007.23);
+    const Shown after = open();
+    EXPECT_EQ(after.parts, before.parts);
+    EXPECT_EQ(after.design, before.design);
+}
+
+// A substation made by the wizard at 220kV: the template's 单项
+// 演示110kV变电站 is named for the capacity chosen, and 勘察及设计费计算
+// starts on it: 2-变电, one substation for each design stage, every factor
+// at grade I, no coefficient: 220kV's base price 88,000 a stage, 176,000,
+// with 220kV's preparation of 12 %: 197,120.00 (110kV would give 56,000 a
+// stage and 15 %: 128,800.00).
+TEST_F(SubstationRoad, TheCapacityChosenInTheWizardNamesTheSubstationAndRatesItsSurvey) {
+    newsubstation(QStringLiteral("二二零变电"), QStringLiteral("220kV"));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(text(QStringLiteral("SELECT mc FROM gcgl WHERE stid = 2")), QStringLiteral("演示220kV变电站"));
+    EXPECT_EQ(window()->tree2()->findItems(QStringLiteral("演示220kV变电站"), Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+    EXPECT_TRUE(window()->tree2()->findItems(QStringLiteral("演示110kV变电站"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+    QString type, capacity, baseprice, survey;
+    prompts().answer(ui::Answer::Yes);
+    EXPECT_TRUE(withdesignfeewindow([&] { click(QStringLiteral("mifsjf")); },
+                                    [&](tools::Frmsjf* w) {
+                                        type = w->combo1()->currentText();
+                                        for (int box : {int(DesignFeeSheet::Q1), int(DesignFeeSheet::Q2)}) {
+                                            w->text1(box)->setText(QStringLiteral("1"));
+                                            QMetaObject::invokeMethod(w->text1(box), "editingFinished");
+                                        }
+                                        w->tabs()->setCurrentIndex(2);
+                                        w->check1(0)->setChecked(true);
+                                        settle();
+                                        capacity = w->findChild<QComboBox*>(QStringLiteral("Combo2"))->currentText();
+                                        baseprice = w->valuetext(DesignFeeSheet::P0);
+                                        survey = w->valuetext(DesignFeeSheet::P8);
+                                    }));
+    EXPECT_EQ(type, QStringLiteral("2-变电"));
+    EXPECT_EQ(capacity, QStringLiteral("220kV"));
+    EXPECT_EQ(baseprice, QStringLiteral("88000.00"));
+    EXPECT_EQ(survey, QStringLiteral("197120.00"));
+    EXPECT_MONEY_EQ(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'KCF'").arg(unit)), 197120.00);
 }
 
 }  // namespace

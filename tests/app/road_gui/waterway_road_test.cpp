@@ -7,6 +7,8 @@
 // conversion (外海/内港) the template's settings offer.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStatusBar>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +67,43 @@ protected:
                    });
         typeat(1, rowat(1, id), 8, QString::number(quantity));
         return id;
+    }
+    // The quota library chosen on the status band, as the user picks it.
+    void chooselibrary(const QString& name) {
+        QComboBox* dek = nullptr;
+        for (QComboBox* c : main()->statusBar()->findChildren<QComboBox*>())
+            if (c->placeholderText() == QStringLiteral("选择定额库")) dek = c;
+        ASSERT_TRUE(dek);
+        const int i = dek->findText(name);
+        ASSERT_GE(i, 0) << name.toStdString();
+        dek->setCurrentIndex(i);
+        emit dek->textActivated(name);
+        settle();
+        ASSERT_EQ(session()->libraries.quotalibname, name);
+    }
+    // 子目标准换算 from the edit menu on item `id`; its dialog handed to
+    // `convert`, which ends it.
+    void convertagain(qint64 id, const std::function<void(conversions::Forhs1*)>& convert) {
+        selectat(1, rowat(1, id), 2);
+        whilemodal([&] { click(QStringLiteral("miEhs")); },
+                   [&](QWidget* w) {
+                       auto* d = dynamic_cast<conversions::Forhs1*>(w);
+                       ASSERT_TRUE(d) << w->metaObject()->className();
+                       convert(d);
+                   });
+    }
+    static void confirm(conversions::Forhs1* d) {
+        auto* buttons = d->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+        buttons->button(QDialogButtonBox::Ok)->click();
+    }
+    // The actual value typed into row `row` of the 步距换算 tab.
+    void typeactual(conversions::Forhs1* d, int row, const QString& value) {
+        d->tabs()->setCurrentIndex(1);
+        settle();
+        grid::GridData& rules = d->rulegrid();
+        rules.setCurrentCell(row, 5);
+        ASSERT_TRUE(rules.editCell(row, 5, value)) << row;
     }
     double field(qint64 id, const char* name) {
         return number(QStringLiteral("SELECT %1 FROM tjb WHERE id = %2").arg(QLatin1String(name)).arg(id));
@@ -199,6 +238,117 @@ TEST_F(WaterwayRoad, OffshoreRaisesLabourAndShipShiftsOfEveryItemAndInlandSetsTh
     EXPECT_MONEY_EQ(field(cutter, "rgf"), 320.00);
     EXPECT_MONEY_EQ(field(cutter, "jxf"), 35720.00);
     EXPECT_MONEY_EQ(field(grab, "jxf"), 32700.00);
+}
+
+
+// The rule dialog over a building quota in the waterway region (the
+// library 演示建筑装饰定额 chosen on the status band): 水泥砂浆找平层 A6-1,
+// 20 mm, typed as 200 m2, its 步距换算 row (base 20, step 5, content 90,
+// the id of A6-2 每增减5mm in the library). 子目标准换算 with the actual
+// value 20 changes nothing, and the item stays A6-1 at 2,133.00 a 100 m2
+// (1,845.65 and its 管理费 172.41 and 利润 114.94, 15 % and 10 % of labour
+// and machines). With 30: two steps of A6-2 merged into the item, 普工
+// 3.14 + 2 × 0.47 = 4.08 …, its adjustment and management-fee lines kept:
+// labour 1,420.02, material 1,012.165 (shown 1,012.16, a half to the even
+// digit), machines 85.6632, so 2,517.84 a 100 m2, 管理费 225.85 and 利润
+// 150.57 on 1,505.68: 2,894.26 (the parts unrounded give the 2,894.27 of a
+// hand sum), 5,035.68 for the 200 m2.
+TEST_F(WaterwayRoad, TheStepTabMergesItsStepsWhateverFormItsContentTakes) {
+    startwaterway();
+    if (HasFatalFailure()) return;
+    chooselibrary(QStringLiteral("演示建筑装饰定额"));
+    if (HasFatalFailure()) return;
+    const qint64 id = typeconverted("A6-1", 200, [](conversions::Forhs1* d) { d->reject(); });
+    const QString kept = QStringLiteral("SELECT cjid, shl FROM hlb WHERE id = %1 AND cjid IN ('cltz', 'jxtz', 'glf') "
+                                        "ORDER BY cjid").arg(id);
+    const QStringList adjustments = rowsof(*session()->projectdb, kept);
+    EXPECT_EQ(adjustments, (QStringList{"cltz|0.001", "glf|172.41", "jxtz|-0.0016"}));
+    const auto unitprice = [&] { return field(id, "dj") + field(id, "glf") + field(id, "lr"); };
+    EXPECT_MONEY_EQ(unitprice(), 2133.00);
+
+    // The base value: nothing to convert, nothing marked.
+    convertagain(id, [&](conversions::Forhs1* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("子目换算[A6-1]"));
+        grid::GridData& rules = d->rulegrid();
+        ASSERT_EQ(rules.rowCount(), 2);
+        EXPECT_EQ(QStringList({rules.text(1, 2), rules.text(1, 3), rules.text(1, 4)}), (QStringList{"20", "5", "90"}));
+        typeactual(d, 1, QStringLiteral("20"));
+        confirm(d);
+    });
+    EXPECT_EQ(data(1).text(rowat(1, id), 2), QStringLiteral("A6-1"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM hsb WHERE id = %1").arg(id)), 0);
+    EXPECT_MONEY_EQ(unitprice(), 2133.00);
+
+    convertagain(id, [&](conversions::Forhs1* d) {
+        typeactual(d, 1, QStringLiteral("30"));
+        confirm(d);
+    });
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(data(1).text(rowat(1, id), 2), QStringLiteral("A6-1换"));
+    EXPECT_EQ(text(QStringLiteral("SELECT nr FROM hsb WHERE id = %1 AND lb = 5").arg(id)), QStringLiteral("30\\"));
+    for (const auto& [code, amount] : {std::pair{"000101", 3.14 + 2 * 0.47}, std::pair{"000102", 5.83 + 2 * 0.87},
+                                       std::pair{"402007", 2.02 + 2 * 0.51}, std::pair{"302002", 0.34 + 2 * 0.09},
+                                       std::pair{"402009", 0.1}, std::pair{"020501", 0.6}})
+        EXPECT_NEAR(line(id, code, "shl"), amount, 1e-9) << code;
+    EXPECT_EQ(rowsof(*session()->projectdb, kept), adjustments);
+    EXPECT_MONEY_EQ(field(id, "rgf"), 1420.02);
+    EXPECT_MONEY_EQ(field(id, "clf"), 1012.16);
+    EXPECT_MONEY_EQ(field(id, "jxf"), 85.66);
+    EXPECT_MONEY_EQ(field(id, "dj"), 2517.84);
+    EXPECT_MONEY_EQ(field(id, "glf"), 225.85);
+    EXPECT_MONEY_EQ(field(id, "lr"), 150.57);
+    EXPECT_MONEY_EQ(unitprice(), 2894.26);
+    EXPECT_MONEY_EQ(field(id, "hj"), 5035.68);
+    recalculate();
+    EXPECT_MONEY_EQ(field(id, "hj"), 5035.68);
+    EXPECT_MONEY_EQ(num::val(data(1).text(rowat(1, id), 10)), 5035.68);
+}
+
+// 修改子目换算 over 绞吸挖泥船挖泥 (S1-1, 50,000 m3) converted with 挖黏土(硬塑)
+// (machines × 1.10) ticked, 不直接调整定额消耗量 ticked (the factor goes into
+// the lines' coefficient) and a shore pipe of 1,000 m: length part
+// 1000 × 0.05 / 100 − 0.25 = 0.25, factor 1.25 on every line but the tug.
+// A unit's machines: dredger 1.2 × 1.25 × 28,000 × 1.1 = 46,200.00, anchor
+// boat 0.75 × 1,800 × 1.1 = 1,485.00, tug 0.3 × 3,200 × 1.1 = 1,056.00,
+// bulldozer 0.125 × 800 × 1.1 = 110.00, the pipe 1.5 × 1.5 shifts × 25 by
+// its ten hundreds of metres = 562.50: 49,413.50. Opened again the dialog
+// shows every choice, the box included, and OK unchanged keeps 49,413.50
+// (read as a factor on the consumption, the dredger's 1.65 shifts would
+// lengthen the pipe line: 49,469.75).
+TEST_F(WaterwayRoad, AConversionOpenedAgainShowsItsChoicesAndOkUnchangedChangesNothing) {
+    startwaterway();
+    if (HasFatalFailure()) return;
+    const auto firstchoices = [&](conversions::Forhs1* d) {
+        grid::GridData& conditions = d->conditionsgrid();
+        ASSERT_EQ(conditions.text(1, 2), QStringLiteral("挖黏土(硬塑)"));
+        conditions.userMouseUp(1, 2, Qt::LeftButton);
+        settle();
+        auto* direct = d->findChild<QCheckBox*>(QStringLiteral("Check6"));
+        ASSERT_TRUE(direct);
+        direct->setChecked(true);
+        typeactual(d, 1, QStringLiteral("1000"));
+        confirm(d);
+    };
+    const qint64 id = typeconverted("S1-1", 50000, firstchoices);
+    const QString lines = QStringLiteral("SELECT cjid, shl, xs FROM hlb WHERE id = %1 ORDER BY cjid").arg(id);
+    const QStringList converted = rowsof(*session()->projectdb, lines);
+    EXPECT_DOUBLE_EQ(line(id, "JX101", "xs"), 1.1);
+    EXPECT_MONEY_EQ(field(id, "jxf"), 49413.50);
+
+    convertagain(id, [&](conversions::Forhs1* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("修改子目换算[S1-1]"));
+        EXPECT_EQ(d->conditionsgrid().check(1, 0), grid::CheckState::Ticked);
+        EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("Texhs4"))->text().toDouble(), 1.1);
+        auto* direct = d->findChild<QCheckBox*>(QStringLiteral("Check6"));
+        ASSERT_TRUE(direct);
+        EXPECT_TRUE(direct->isChecked());
+        EXPECT_EQ(d->rulegrid().text(1, 5), QStringLiteral("1000"));
+        confirm(d);
+    });
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(rowsof(*session()->projectdb, lines), converted);
+    EXPECT_MONEY_EQ(field(id, "jxf"), 49413.50);
+    EXPECT_EQ(data(1).text(rowat(1, id), 2), QStringLiteral("S1-1换"));
 }
 
 }  // namespace

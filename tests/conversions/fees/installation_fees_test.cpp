@@ -201,6 +201,12 @@ TEST_F(UniformFees, TheTerrainButtonRatesTerrainLinesOrOpensTheDialogWithoutAny)
               QStringLiteral("1.8 1.0"));
     // Applied: 1.8 % + 1 % of the labour base 200, per 5 units.
     EXPECT_NEAR(value("SELECT sum(shl) FROM hlb WHERE id = 11 AND cjid LIKE 'gcftzrg%'").toDouble(), 1.12, 1e-9);
+    // With the project's terrain row typed, a chapter without a factor of
+    // its own takes the project's.
+    d().execute(QStringLiteral("INSERT INTO tbl工程综合地形增加系数 (名称, 合计) VALUES (?, 5)"), {conversions::kTerrainRule});
+    conversions::cmdqd(*s, 10);
+    EXPECT_EQ(value("SELECT group_concat(xs, ' ') FROM (SELECT xs FROM gcf ORDER BY mc)").toString(),
+              QStringLiteral("1.8 5.0"));
 
     // 统一设置 always opens the dialog.
     s->libraries.cmdqd10caption = QStringLiteral("统一设置");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "conversions/condition_entries.h"
+#include "conversions/conversion_record.h"
 #include "rule_fixture.h"
 #include "sheet/row_details.h"
 #include "sheet/sheet_services.h"
@@ -37,15 +38,17 @@ TEST_F(RuleApply, CoefficientBoxesByClass) {
         double labour, material, mix, machine;  // factors on shl (or xs with Check6)
         QString kind0, suffix;
     } cases[] = {
-        {"all ones", {one, one, one, one}, false, 1, 1, 1, 1, QStringLiteral("1\\1\\1\\1\\"), QString()},
+        // Nothing changes: nothing is marked or recorded.
+        {"all ones", {one, one, one, one}, false, 1, 1, 1, 1, QString(), QString()},
         {"unit price alone", {QStringLiteral("1.2"), QStringLiteral("1.5"), one, one}, false, 1.2, 1.2, 1.2, 1.2,
          QStringLiteral("1.2\\"), QStringLiteral(" ^基*1.2")},
         {"unit price into xs", {QStringLiteral("1.2"), one, one, one}, true, 1.2, 1.2, 1.2, 1.2, QStringLiteral("1.2\\"),
          QStringLiteral(" ^基*1.2")},
         {"labour and material", {one, QStringLiteral("1.1"), QStringLiteral("1.05"), one}, false, 1.1, 1.05, 1.05, 1,
          QStringLiteral("1\\1.1\\1.05\\1\\"), QStringLiteral(" ^人*1.1材*1.05")},
-        {"1.0 is not the text 1", {QStringLiteral("1.0"), QStringLiteral("2"), one, one}, false, 1, 1, 1, 1,
-         QStringLiteral("1.0\\"), QStringLiteral(" ^基*1.0")},
+        // Box 1 applies alone, and × 1.0 changes nothing either.
+        {"1.0 is not the text 1", {QStringLiteral("1.0"), QStringLiteral("2"), one, one}, false, 1, 1, 1, 1, QString(),
+         QString()},
     };
     qint64 id = 300;
     for (const Case& c : cases) {
@@ -63,12 +66,16 @@ TEST_F(RuleApply, CoefficientBoxesByClass) {
         if (!c.directxs) {
             EXPECT_EQ(line(id, QStringLiteral("r01"), "xs").toDouble(), 1);
         }
+        const bool changed = !c.kind0.isEmpty();
         EXPECT_EQ(record(id, 0), c.kind0);
-        EXPECT_EQ(cell(id, 2), QStringLiteral("1-7换"));
+        EXPECT_EQ(cell(id, 2), changed ? QStringLiteral("1-7换") : QStringLiteral("1-7"));
+        EXPECT_EQ(d().scalar(QStringLiteral("SELECT deh FROM tjb WHERE id = ?"), {id}).toString(), cell(id, 2));
         EXPECT_EQ(cell(id, 4), QStringLiteral("砌石护面 浆砌") + c.suffix);
         EXPECT_EQ(d().scalar(QStringLiteral("SELECT mc FROM tjb WHERE id = ?"), {id}).toString(), cell(id, 4));
         EXPECT_EQ(record(id, 5), QString());  // no step rows: an empty record
-        EXPECT_TRUE(d().scalar(QStringLiteral("SELECT 1 FROM hsb WHERE id = ? AND lb = 5"), {id}).isValid());
+        EXPECT_EQ(d().scalar(QStringLiteral("SELECT 1 FROM hsb WHERE id = ? AND lb = 5"), {id}).isValid(), changed);
+        // The way the coefficients went in is kept for the dialog opened again.
+        EXPECT_EQ(record(id, conversions::kDirectRecord), c.directxs ? QStringLiteral("1") : QString());
     }
 }
 

@@ -119,8 +119,10 @@ TEST_F(RuleConfirm, NonNumericInputSkipsThePipeRule) {
     ASSERT_EQ(prompts().texts().size(), 1);
     EXPECT_TRUE(prompts().texts().at(0).contains(QStringLiteral("三百")));
     EXPECT_DOUBLE_EQ(shl(201, QStringLiteral("r01")), 2.0);
+    // Nothing else was asked: the item is neither marked nor recorded.
     EXPECT_EQ(record(201, 6), QString());
-    EXPECT_EQ(record(201, 5), QStringLiteral("三百\\0\\0\\0\\0\\0\\0\\"));
+    EXPECT_EQ(record(201, 5), QString());
+    EXPECT_EQ(cell(201, 2), QStringLiteral("2739"));
 }
 
 TEST_F(RuleConfirm, HalfQuestionOnShortStepsOfLargeCodes) {
@@ -158,9 +160,87 @@ TEST_F(RuleConfirm, ResourceListStepRows) {
         ASSERT_TRUE(conversions::confirmruleconversion(*s, dl));
         EXPECT_NEAR(shl(id, QStringLiteral("c01")), c.c01, 1e-9);
         EXPECT_NEAR(shl(id, QStringLiteral("c03")), c.c03, 1e-9);  // added without its sign
-        EXPECT_EQ(record(id, 5), QStringLiteral("0\\") + (c.actual.isEmpty() ? QStringLiteral("0") : c.actual) +
-                                     QStringLiteral("\\"));
+        // A row that adds nothing leaves the item unconverted.
+        EXPECT_EQ(record(id, 5), c.c03 < 0 ? QString() : QStringLiteral("0\\") + c.actual + QStringLiteral("\\"));
+        EXPECT_EQ(cell(id, 2), c.c03 < 0 ? QStringLiteral("1-5") : QStringLiteral("1-5换"));
     }
+}
+
+// A step row of one piece merges its quota per step whether the content
+// names it as "code*amount", by its code alone or by its id (deb.id) alone;
+// the merge keeps the item's adjustment and management-fee lines. Content
+// naming no quota refuses OK and changes nothing.
+TEST_F(RuleConfirm, AStepRowMergesItsQuotaWhicheverWayTheContentNamesIt) {
+    const struct {
+        const char* content;
+        bool merges;
+    } cases[] = {{"1-6*1", true}, {"1-6", true}, {"3", true}, {"99", false}, {"1-6*一", false}};
+    qint64 id = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        prompts().clear();
+        item(++id, QStringLiteral("1-5"));
+        // The library's adjustments, and a management fee of the item.
+        d().execute(QStringLiteral("INSERT INTO hlb (id, lb, cjid, mc, dw, dedj, scdj, cjlb, shl, xs) VALUES "
+                                   "(?, 1, 'glf', '管理费', '元', 1, 1, 8, 120, 1)"),
+                    {id});
+        const QString kept = QStringLiteral("SELECT cjid, shl FROM hlb WHERE id = %1 AND cjid IN ('rgtz', 'cltz', "
+                                            "'jxtz', 'glf') ORDER BY cjid").arg(id);
+        const QStringList lines = rowsof(d(), kept);
+        ASSERT_GE(lines.size(), 2);
+        RuleDialog dl = open(id);
+        dl.steps[0].content = QString::fromUtf8(c.content);
+        dl.steps[0].actual = QStringLiteral("3");  // base 1, step 1: two steps
+        EXPECT_EQ(conversions::confirmruleconversion(*s, dl), c.merges);
+        if (c.merges) {
+            EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+            EXPECT_NEAR(shl(id, QStringLiteral("m06")), 0.3 + 2 * 0.04, 1e-9);
+            EXPECT_NEAR(shl(id, QStringLiteral("m02")), 0.1 + 2 * 0.02, 1e-9);
+            EXPECT_EQ(cell(id, 2), QStringLiteral("1-5换"));
+            EXPECT_EQ(record(id, 5), QStringLiteral("3\\0\\"));
+        } else {
+            ASSERT_EQ(prompts().texts().size(), 1);
+            EXPECT_EQ(prompts().texts()[0], QStringLiteral("步距换算“水上运距(km)”的换算内容“%1”不是定额库中的定额，换算未执行。")
+                                                .arg(QString::fromUtf8(c.content)));
+            EXPECT_DOUBLE_EQ(shl(id, QStringLiteral("m06")), 0.3);
+            EXPECT_EQ(cell(id, 2), QStringLiteral("1-5"));
+            EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hsb WHERE id = ?"), {id}).toInt(), 0);
+        }
+        EXPECT_EQ(rowsof(d(), kept), lines);
+    }
+}
+
+// Opened again over a conversion whose coefficients went into xs, the
+// dialog shows 不直接调整定额消耗量 ticked, and OK unchanged gives the same
+// lines; everything set back to the library's takes the mark and the
+// records off again.
+TEST_F(RuleConfirm, ReopenedTheDialogConfirmsWhatItWasConfirmedWith) {
+    item(301, QStringLiteral("2739"));
+    RuleDialog dl = open(301);
+    dl.coefficients[3] = QStringLiteral("1.1");  // machines
+    dl.directxs = true;
+    dl.steps[0].actual = QStringLiteral("300");  // shore pipe: lines by the dredger's shifts
+    ASSERT_TRUE(conversions::confirmruleconversion(*s, dl));
+    const QStringList lines = rowsof(d(), QStringLiteral("SELECT cjid, shl, xs FROM hlb WHERE id = 301 ORDER BY cjid"));
+    EXPECT_DOUBLE_EQ(line(301, QStringLiteral("m01"), "xs").toDouble(), 1.1);
+
+    RuleDialog again = open(301);
+    EXPECT_TRUE(again.reconversion());
+    EXPECT_TRUE(again.directxs);
+    EXPECT_EQ(again.coefficients[3], QStringLiteral("1.1"));
+    EXPECT_EQ(again.steps[0].actual, QStringLiteral("300"));
+    ASSERT_TRUE(conversions::confirmruleconversion(*s, again));
+    EXPECT_EQ(rowsof(d(), QStringLiteral("SELECT cjid, shl, xs FROM hlb WHERE id = 301 ORDER BY cjid")), lines);
+
+    RuleDialog neutral = open(301);
+    neutral.coefficients[3] = QStringLiteral("1");
+    neutral.directxs = false;
+    neutral.steps[0].actual.clear();
+    ASSERT_TRUE(conversions::confirmruleconversion(*s, neutral));
+    EXPECT_EQ(cell(301, 2), QStringLiteral("2739"));
+    EXPECT_EQ(d().scalar(QStringLiteral("SELECT count(*) FROM hsb WHERE id = 301")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(shl(301, QStringLiteral("m01")), 0.12);
+    EXPECT_EQ(shl(301, QStringLiteral("p01")), -1);
 }
 
 TEST_F(RuleConfirm, CombinationFirstThenConditions) {
