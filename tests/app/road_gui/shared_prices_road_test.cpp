@@ -1,0 +1,163 @@
+// Prices as a project shares them, met on the main window: a market price
+// changed on one unit's 工料机汇总 (typed, or from a price file) reaches
+// every unit that uses the resource when 汇总计算 is pressed, before any
+// save; a machine that arrives after 电风水 is priced as the machines
+// already there; a price file's 0 for a resource it does not price, 系数调整
+// and 另存材价 keep to the prices the summary shows; and 汇总计算 on the
+// 工料机汇总 tab shows what it rebuilt.
+#include <QAbstractButton>
+#include <QDialog>
+#include <QTabBar>
+
+#include "demo_estimate.h"
+
+namespace gj::test {
+namespace {
+
+class SharedPricesRoad : public DemoEstimate {
+protected:
+    db::Database& d() { return *session()->projectdb; }
+    double zj(qint64 stid) { return number(QStringLiteral("SELECT zj FROM gcgl WHERE stid = %1").arg(stid)); }
+
+    // The unit tree's menu opened on the node of `stid` and `act` done
+    // while it is up.
+    void onnodemenu(qint64 stid, const std::function<void()>& act) {
+        QTreeWidget* tree = window()->tree2();
+        QTreeWidgetItem* node = unitnode(stid);
+        ASSERT_TRUE(node) << stid;
+        tree->scrollToItem(node);
+        emit tree->customContextMenuRequested(tree->visualItemRect(node).center());
+        settle();
+        QMenu* menu = main()->bars()->menu(QStringLiteral("popgcgl"));
+        ASSERT_TRUE(menu && menu->isVisible());
+        menu->hide();
+        act();
+        settle();
+    }
+    qint64 lastnode() { return qint64(number(QStringLiteral("SELECT max(stid) FROM gcgl"))); }
+    // 新建下级项目 on the project's top node: the new 单项.
+    qint64 newsingleproject(qint64 root) {
+        const qint64 last = lastnode();
+        onnodemenu(root, [&] { main()->bars()->action(QStringLiteral("Toolnew1"))->trigger(); });
+        EXPECT_GT(lastnode(), last);
+        EXPECT_EQ(text(QStringLiteral("SELECT length(syid) FROM gcgl WHERE stid = %1").arg(lastnode())), QStringLiteral("6"));
+        return lastnode();
+    }
+    // 新建单位工程 → `caption` on the node of `stid`: the new unit, loaded.
+    qint64 newunit(qint64 stid, const QString& caption) {
+        onnodemenu(stid, [&] {
+            QMenu* templates = main()->findChild<QMenu*>(QStringLiteral("popgc"));
+            ASSERT_TRUE(templates);
+            QAction* chosen = nullptr;
+            for (QAction* a : templates->actions())
+                if (a->text() == caption) chosen = a;
+            ASSERT_TRUE(chosen) << caption.toStdString();
+            chosen->trigger();
+        });
+        EXPECT_EQ(session()->curunit.value_or(0), lastnode());
+        return session()->curunit.value_or(0);
+    }
+    // The project's top node clicked (the units under it keep the window's
+    // current unit), then 汇总计算.
+    qint64 stidofroot() { return qint64(number(QStringLiteral("SELECT stid FROM gcgl WHERE length(syid) = 3"))); }
+    void recalculateonroot() {
+        QTreeWidget* tree = window()->tree2();
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        tree->scrollToItem(root);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
+        settle();
+        const project::UnitTree& model = session()->window.unittree;
+        ASSERT_EQ(model.stid(model.selected()).value_or(0), stidofroot());
+        recalculate();
+    }
+    // Every node's total, by stid.
+    QMap<qint64, double> totals(db::Database& file) {
+        QMap<qint64, double> out;
+        for (db::Recordset rs = file.query(QStringLiteral("SELECT stid, zj FROM gcgl")); !rs.eof(); rs.moveNext())
+            out.insert(rs.field(0).toLongLong(), rs.number(QStringLiteral("zj")));
+        return out;
+    }
+};
+
+// Three 单项 and four units: the wizard's bill unit (010101002 50 m3 by
+// A1-1), a quota budget (A1-1 50 m3) and the power line 演示送电线路 (its
+// template's rows, 16.344125 工日 of 普工) under the second, another quota
+// budget (A1-1 30 m3) under the third; each priced by 汇总计算. The first
+// quarter's price file chosen on the bill unit's 工料机汇总 (普工 92 →
+// 132), then 普工 typed 150 on the quota budget's: each time 汇总计算 on
+// the project's top node brings every unit to the figures a save gives,
+// before the save; the power line alone costs 16.344125 × 18 = 294.19 of
+// 价差 more with 普工 at 150, 320.67 with its 9 % VAT.
+TEST_F(SharedPricesRoad, APriceTheUnitsShareReachesEveryUnitAtTheRecalculationBeforeAnySave) {
+    startwithnewproject(QStringLiteral("共用价格"));
+    if (HasFatalFailure()) return;
+    const qint64 billunit = *session()->curunit;
+    typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    recalculate();
+    const qint64 root = stidofroot();
+    const qint64 second = newsingleproject(root);
+    const qint64 quotaunit = newunit(second, QStringLiteral("演示定额预算"));
+    ASSERT_NE(quotaunit, billunit);
+    typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 50}});
+    recalculate();
+    const qint64 line = newunit(second, QStringLiteral("演示送电线路"));
+    ASSERT_NE(line, quotaunit);
+    recalculate();
+    const qint64 third = newsingleproject(root);
+    const qint64 fourth = newunit(third, QStringLiteral("演示定额预算"));
+    ASSERT_NE(fourth, line);
+    typebillwithquotas(QStringLiteral("010101002"), 30, {{QStringLiteral("A1-1"), 30}});
+    recalculate();
+    ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM gcgl WHERE length(syid) = 6")), 3);
+    ASSERT_EQ(number(QStringLiteral("SELECT count(*) FROM gcgl WHERE trim(coalesce(lb, '')) <> ''")), 4);
+    EXPECT_MONEY_EQ(number(QStringLiteral("SELECT sum(h.shl * t.gcl) FROM hlb h JOIN tjb t ON t.id = h.id "
+                                          "WHERE h.cjid = '000101' AND t.glid = %1")
+                               .arg(line)),
+                    16.344125);
+    savedfile();  // every unit as a save leaves it
+    prompts().clear();
+
+    const auto roads = std::vector<std::pair<const char*, std::function<void()>>>{
+        {"price file", [&] {
+             pickunit(billunit);
+             window()->sstab1(0)->setCurrentIndex(4);
+             settle();
+             auto* combo = window()->findChild<QComboBox*>(QStringLiteral("ImageCombo1(1)"));
+             ASSERT_TRUE(combo && combo->isVisible());
+             const int first = combo->findText(QStringLiteral("2026年第一季度信息价"));
+             ASSERT_GE(first, 0);
+             pickincombo(combo, combo->itemText(first));
+             EXPECT_MONEY_EQ(price("000101", "scdj"), 132);
+         }},
+        {"typed price", [&] {
+             pickunit(quotaunit);
+             changemarketprice(QStringLiteral("000101"), 150);
+         }},
+    };
+    for (const auto& [road, change] : roads) {
+        SCOPED_TRACE(road);
+        const QMap<qint64, double> before = totals(d());
+        change();
+        if (HasFatalFailure()) return;
+        recalculateonroot();
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+        const QMap<qint64, double> shown = totals(d());
+        // The tree's line of the top node tells its total.
+        const QString tip = window()->tree2()->toolTip();
+        EXPECT_MONEY_EQ(num::val(tip.section(QStringLiteral("工程造价:"), 1).section(QLatin1Char(' '), 0, 0)), shown[root])
+            << tip.toStdString();
+        for (qint64 u : {billunit, quotaunit, line, fourth}) EXPECT_NE(shown[u], before[u]) << "unit " << u;
+        if (road == std::string("typed price")) {
+            EXPECT_MONEY_EQ(shown[line] - before[line], 320.67);
+        }
+        // The save finds nothing left to work out.
+        std::unique_ptr<db::Database> file = savedfile();
+        const QMap<qint64, double> saved = totals(*file);
+        for (auto it = saved.begin(); it != saved.end(); ++it)
+            EXPECT_MONEY_EQ(shown[it.key()], it.value()) << "node " << it.key();
+        EXPECT_MONEY_EQ(shown[root], shown[billunit] + shown[quotaunit] + shown[line] + shown[fourth]);
+    }
+}
+
+}  // namespace
+}  // namespace gj::test
