@@ -70,6 +70,34 @@ protected:
         ASSERT_EQ(model.stid(model.selected()).value_or(0), stidofroot());
         recalculate();
     }
+    // 电风水 from the price bar of 工料机汇总: 电网电价 typed on 电价, the
+    // dialog closed.
+    void gridpriceofelectricity(const QString& typed) {
+        window()->sstab1(0)->setCurrentIndex(4);
+        settle();
+        QAbstractButton* button = window()->findChild<QAbstractButton*>(QStringLiteral("Command1(32)"));
+        ASSERT_TRUE(button && button->isVisible()) << "no 电风水 on the price bar";
+        whilemodal([&] { button->click(); },
+                   [&](QWidget* d) {
+                       EXPECT_EQ(d->windowTitle(), QStringLiteral("电风水价格计算"));
+                       auto* view = d->findChild<grid::GridView*>(QStringLiteral("mstj(0)"));
+                       ASSERT_TRUE(view);
+                       grid::GridData& g = *view->grid();
+                       const int row = g.findRow(QStringLiteral("电网电价"), g.fixedRows(), 2);
+                       ASSERT_GE(row, 0);
+                       typeintoview(view, row, 4, typed);
+                   });
+    }
+    // A line of the unit's fee summary by its name.
+    double feeline(const char* name) {
+        return number(QStringLiteral("SELECT je FROM hzb WHERE glid = %1 AND syid = 0 AND mc = '%2'")
+                          .arg(unit)
+                          .arg(QString::fromUtf8(name)));
+    }
+    // What the resource summary totals at market prices.
+    double summarytotal() {
+        return number(QStringLiteral("SELECT round(sum(scdj * shl * xs), 2) FROM rcj WHERE nz(sc, 0) <> 0"));
+    }
     // Every node's total, by stid.
     QMap<qint64, double> totals(db::Database& file) {
         QMap<qint64, double> out;
@@ -157,6 +185,54 @@ TEST_F(SharedPricesRoad, APriceTheUnitsShareReachesEveryUnitAtTheRecalculationBe
             EXPECT_MONEY_EQ(shown[it.key()], it.value()) << "node " << it.key();
         EXPECT_MONEY_EQ(shown[root], shown[billunit] + shown[quotaunit] + shown[line] + shown[fourth]);
     }
+}
+
+
+// 电风水 on the quota template: 电网电价 0.85 → 1.05 makes 电 1.08 (its
+// quota price and, through the template's formula, its market price) and
+// reprices the mortar mixer A2-1 holds. A1-5 typed afterwards brings the
+// rammer 301004 (3.5 + 1 + 4 + 16.6 kW·h of 电), which costs what it costs
+// in a project where A1-5 came before 电风水: 26.43 at quota and at market
+// price (not the library's 23.44 with 电 at 0.90), so A1-5's 机械费 is
+// 0.26 × 26.43 = 6.87 either way, and the resource summary totals 直接工程费
+// + 价差 of the fee summary to the cent.
+TEST_F(SharedPricesRoad, AMachineArrivingAfterTheUtilityPricesIsPricedAsTheMachinesAlreadyThere) {
+    struct Priced {
+        double quota, market, machines, total;
+    };
+    const auto estimate = [&](bool machinefirst) -> Priced {
+        const qint64 a21 = quota(1, top, "A2-1", 10);
+        if (machinefirst) quota(1, a21, "A1-5", 100);
+        recalculate();
+        gridpriceofelectricity(QStringLiteral("1.05"));
+        EXPECT_MONEY_EQ(price("020502", "dedj"), 1.08);
+        EXPECT_MONEY_EQ(price("020502", "scdj"), 1.08);
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        if (!machinefirst) quota(1, a21, "A1-5", 100);
+        recalculate();
+        const qint64 a15 = qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND deh = 'A1-5'").arg(unit)));
+        EXPECT_MONEY_EQ(summarytotal(), feeline("直接工程费") + feeline("价差"));
+        return {price("301004", "dedj"), price("301004", "scdj"), field(a15, "jxf"), total()};
+    };
+    quotabudget(QStringLiteral("电风水在先"));
+    if (HasFatalFailure()) return;
+    const Priced after = estimate(false);
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    newproject(QStringLiteral("机械在先"), QStringLiteral("演示定额预算"));
+    unit = *session()->curunit;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    click(QStringLiteral("miEgc"));
+    top = idat(1, data(1).currentRow());
+    const Priced before = estimate(true);
+    EXPECT_MONEY_EQ(before.quota, 26.43);
+    EXPECT_MONEY_EQ(before.market, 26.43);
+    EXPECT_MONEY_EQ(after.quota, before.quota);
+    EXPECT_MONEY_EQ(after.market, before.market);
+    EXPECT_MONEY_EQ(before.machines, 6.87);
+    EXPECT_MONEY_EQ(after.machines, before.machines);
+    EXPECT_MONEY_EQ(after.total, before.total);
 }
 
 }  // namespace
