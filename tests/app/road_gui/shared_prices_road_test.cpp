@@ -9,7 +9,13 @@
 #include <QDialog>
 #include <QTabBar>
 
+#include "conversions/forms/adjustment_dialogs.h"
 #include "demo_estimate.h"
+#include "platform/common/shared_procedures.h"
+#include "prices/forms/frmjgwj.h"
+#include "prices/forms/frmnewjg.h"
+#include "prices/forms/price_file_windows.h"
+#include "support/one_file.h"
 
 namespace gj::test {
 namespace {
@@ -233,6 +239,138 @@ TEST_F(SharedPricesRoad, AMachineArrivingAfterTheUtilityPricesIsPricedAsTheMachi
     EXPECT_MONEY_EQ(before.machines, 6.87);
     EXPECT_MONEY_EQ(after.machines, before.machines);
     EXPECT_MONEY_EQ(after.total, before.total);
+}
+
+// A quota budget with a steel fire door (A4-2 12.6 m2, the door 510002 a
+// main material the library leaves at 0.00, bought at 336.00: 4,233.60),
+// white cement (A4-9, 020103 at 0.75 a kg) and earthwork (A1-1). A price
+// file made from the library by the 价格文件 wizard holds 0.00 for the door:
+// chosen for the project it leaves the door at 336.00. 系数调整 材料 × 1.1
+// makes the cement 0.825, which 工料机汇总 shows as such beside its market
+// amount. 另存材价 then writes the changed prices, resources only: none of
+// the adjustment and fee lines an item carries (rgtz, cltz, jxtz, glf).
+TEST_F(SharedPricesRoad, PriceFilesAndCoefficientsKeepToThePricesTheSummaryShows) {
+    quotabudget(QStringLiteral("价格文件"));
+    if (HasFatalFailure()) return;
+    const qint64 door = quota(1, top, "A4-2", 12.6);
+    quota(1, quota(1, door, "A4-9", 100), "A1-1", 100);
+    recalculate();
+    changemarketprice(QStringLiteral("主材"), QStringLiteral("510002"), 336);
+    if (HasFatalFailure()) return;
+    recalculate();
+    const auto doormoney = [&] {
+        return number(QStringLiteral("SELECT hj FROM tjb WHERE glid = %1 AND lb = '主材' AND deh = '510002'").arg(unit));
+    };
+    EXPECT_MONEY_EQ(doormoney(), 4233.60);
+    const double priced = total();
+
+    // 价格文件向导: a file of the library's prices, then chosen for the project.
+    const QString made = programFolder() + QStringLiteral("/价格文件/库价格.vxjg");
+    bool madeit = false;
+    whilemodal([&] { click(QStringLiteral("midjgwj")); },
+               [&](QWidget* w) {
+                   auto* wizard = qobject_cast<prices::Frmnewjg*>(w);
+                   ASSERT_TRUE(wizard) << w->windowTitle().toStdString();
+                   wizard->namebox()->setText(QStringLiteral("库价格"));
+                   wizard->librarybox()->setCurrentText(QStringLiteral("演示建筑装饰定额"));
+                   wizard->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+                   madeit = true;
+               });
+    ASSERT_TRUE(madeit);
+    // The price-file window the wizard opened is closed; the project's
+    // window is in front again.
+    ASSERT_TRUE(prices::pricefilewindow());
+    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(prices::pricefilewindow()->parentWidget()))
+        sub->close();
+    else
+        prices::pricefilewindow()->close();
+    settle();
+    activate(QStringLiteral("价格文件"));
+    if (HasFatalFailure()) return;
+    {
+        db::Database file;
+        file.open(made, db::OpenMode::ReadOnly);
+        ASSERT_EQ(file.scalar(QStringLiteral("SELECT scdj FROM jgk WHERE cjid = '510002'")).toDouble(), 0.0);
+    }
+    window()->sstab1(0)->setCurrentIndex(4);
+    settle();
+    // The price bar's "..." (选择价格文件), the file chosen in its dialog.
+    common::setFileChooser(std::make_unique<OneFile>(made));
+    prompts().clear();
+    QAbstractButton* choose = window()->findChild<QAbstractButton*>(QStringLiteral("Command1(7)"));
+    ASSERT_TRUE(choose && choose->isVisible());
+    choose->click();
+    settle();
+    common::setFileChooser(nullptr);
+    EXPECT_EQ(window()->findChild<QComboBox*>(QStringLiteral("ImageCombo1(1)"))->currentText(), QStringLiteral("库价格"));
+    EXPECT_MONEY_EQ(price("510002", "scdj"), 336);
+    recalculate();
+    EXPECT_MONEY_EQ(doormoney(), 4233.60);
+    EXPECT_MONEY_EQ(total(), priced);
+
+    // 系数调整: 材料 × 1.1.
+    conversions::installadjustmentdialogs();
+    window()->sstab1(0)->setCurrentIndex(4);
+    settle();
+    bool seen = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<conversions::Frmxs*>(QApplication::activeModalWidget());
+        if (seen || !d) return;
+        seen = true;
+        settle();
+        d->findChild<QAbstractButton*>(QStringLiteral("Option1(2)"))->click();
+        d->coefficientbox()->setText(QStringLiteral("1.1"));
+        prompts().answer(ui::Answer::Yes);  // every material's market price
+        d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
+        if (d->isVisible()) d->reject();
+    });
+    driver.start();
+    QAbstractButton* coefficient = nullptr;
+    for (QAbstractButton* b : window()->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("系数调整") && b->isVisible()) coefficient = b;
+    ASSERT_TRUE(coefficient) << "no 系数调整 on the price bar";
+    coefficient->click();
+    driver.stop();
+    settle();
+    ASSERT_TRUE(seen) << "市场价系数 did not come up";
+    EXPECT_DOUBLE_EQ(price("020103", "scdj"), 0.75 * 1.1);
+    // The cement as 工料机汇总 shows it (全部): its price in the places it is
+    // held, and its market amount that price times its quantity.
+    QTreeWidget* tree = window()->tree1(5);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    emit tree->itemClicked(tree->topLevelItem(0), 0);
+    settle();
+    grid::GridView* view = window()->mstj(12);
+    grid::GridData& g = data(12);
+    const int cement = g.findRow(QStringLiteral("020103"), g.fixedRows(), 1);
+    ASSERT_GE(cement, 0);
+    const auto shown = [&](int col) { return view->model()->index(cement, col).data(Qt::DisplayRole).toString(); };
+    EXPECT_EQ(shown(7), QStringLiteral("0.825"));
+    EXPECT_MONEY_EQ(num::val(shown(10)), num::roundHalfAway(num::val(shown(7)) * num::val(shown(5)), 2))
+        << shown(7).toStdString() << " × " << shown(5).toStdString() << " shown beside " << shown(10).toStdString();
+
+    // 另存材价.
+    ASSERT_GT(number(QStringLiteral("SELECT count(*) FROM cjb WHERE cjid IN ('glf', 'rgtz', 'cltz', 'jxtz', 'phbtz') "
+                                    "AND dedj <> scdj")),
+              0)
+        << "no adjustment line at a price of its own";
+    const QString target = programFolder() + QStringLiteral("/价格文件/另存的材价.vxjg");
+    common::setFileChooser(std::make_unique<OneFile>(target));
+    prompts().clear();
+    QAbstractButton* saveas = window()->findChild<QAbstractButton*>(QStringLiteral("Command1(25)"));
+    ASSERT_TRUE(saveas && saveas->isVisible());
+    saveas->click();
+    settle();
+    common::setFileChooser(nullptr);
+    ASSERT_TRUE(QFile::exists(target)) << prompts().texts().join('\n').toStdString();
+    db::Database written;
+    written.open(target, db::OpenMode::ReadOnly);
+    EXPECT_EQ(rowsof(written, QStringLiteral("SELECT cjid FROM jgk WHERE cjid IN ('glf', 'rgtz', 'cltz', 'jxtz', 'phbtz')")),
+              QStringList());
+    EXPECT_EQ(rowsof(written, QStringLiteral("SELECT cjid, round(scdj, 6) FROM jgk WHERE cjid IN ('020103', '510002') ORDER BY cjid")),
+              (QStringList{QStringLiteral("020103|0.825"), QStringLiteral("510002|336")}));
 }
 
 }  // namespace
