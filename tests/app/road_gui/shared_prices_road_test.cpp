@@ -181,8 +181,12 @@ TEST_F(SharedPricesRoad, APriceTheUnitsShareReachesEveryUnitAtTheRecalculationBe
         EXPECT_MONEY_EQ(num::val(tip.section(QStringLiteral("工程造价:"), 1).section(QLatin1Char(' '), 0, 0)), shown[root])
             << tip.toStdString();
         for (qint64 u : {billunit, quotaunit, line, fourth}) EXPECT_NE(shown[u], before[u]) << "unit " << u;
+        // 工程项目汇总表 as it prints before the save.
+        QString printed;
         if (road == std::string("typed price")) {
             EXPECT_MONEY_EQ(shown[line] - before[line], 320.67);
+            ASSERT_TRUE(showreport(QStringLiteral("工程项目汇总表")));
+            printed = shownpages();
         }
         // The save finds nothing left to work out.
         std::unique_ptr<db::Database> file = savedfile();
@@ -190,6 +194,10 @@ TEST_F(SharedPricesRoad, APriceTheUnitsShareReachesEveryUnitAtTheRecalculationBe
         for (auto it = saved.begin(); it != saved.end(); ++it)
             EXPECT_MONEY_EQ(shown[it.key()], it.value()) << "node " << it.key();
         EXPECT_MONEY_EQ(shown[root], shown[billunit] + shown[quotaunit] + shown[line] + shown[fourth]);
+        if (!printed.isEmpty()) {
+            EXPECT_TRUE(printed.contains(QLatin1Char('"') + num::format(saved[root], QStringLiteral("0.00")) + QLatin1Char('"')))
+                << "工程项目汇总表 before the save: " << printed.toStdString();
+        }
     }
 }
 
