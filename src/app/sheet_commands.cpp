@@ -21,6 +21,7 @@
 #include "platform/numbers/numbers.h"
 #include "platform/ui/messages.h"
 #include "prices/command_hooks.h"
+#include "prices/market_prices.h"
 #include "prices/panel_commands.h"
 #include "prices/price_services.h"
 #include "prices/resource_summary.h"
@@ -273,6 +274,11 @@ void recalculate(project::ProjectSession& s, const SheetCommandContext& ctx) {
         // repair removed rows (their grids were loaded anew).
         repaired = sheet::delenotjb(s, 0);
         if (repaired.ok) failed = calc::loadjs(s, 1, tab, repaired.rows == 0).failed;
+        // A price the units share (the project's price list) marked the rows
+        // of every unit that uses it, and a fee file of this unit the rows of
+        // others: those units are worked out too, as a save would, so that
+        // the project's total is what its units' rows give now.
+        if (repaired.ok && failed.isEmpty()) failed << calc::bringunitsuptodate(s, true).failed;
         // The project's nodes add up their units' new totals, in the same
         // commit.
         if (repaired.ok && failed.isEmpty()) project::rolluptree(*s.projectdb);
@@ -304,12 +310,11 @@ void recalculate(project::ProjectSession& s, const SheetCommandContext& ctx) {
         calc::jfjs(s, QString::number(s.feetablekind), {}, 1);
         return;
     case 4:
-        // The summary the recalculation rebuilt, in the category selected.
+        // The summary the recalculation rebuilt (composites repriced from
+        // their components among it), shown anew in the category selected:
+        // the grid shows what the project holds.
         s.curgrid = 12;
-        if (const auto& rcj = project::unitloadhooks().rcj)
-            rcj(s, 0);
-        else
-            prices::rcj(s, 0);
+        prices::showcategoryagain(s);
         return;
     case 5: {
         // The unit's separate fee summaries were worked out, and the default

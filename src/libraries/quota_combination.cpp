@@ -63,11 +63,13 @@ std::vector<CombineTerm> parseterms(const QString& expression) {
         const qsizetype plus = rest.indexOf(QLatin1Char('+'));
         const QString head = plus < 0 ? rest : rest.left(plus);
         rest = plus < 0 ? QString() : rest.mid(plus + 1);
-        if (!head.isEmpty()) {
-            QString code = head;
+        // Blanks around a part are no part of its code: "A1-5 + A1-6 * 2"
+        // reads as "A1-5+A1-6*2".
+        if (!head.trimmed().isEmpty()) {
+            QString code = head.trimmed();
             const qsizetype star = head.indexOf(QLatin1Char('*'));
             if (star >= 0) {
-                code = head.left(star);
+                code = head.left(star).trimmed();
                 const QString tail = head.mid(star + 1).toLower();
                 coefs = {};
                 int slot = 0;
@@ -95,6 +97,17 @@ std::vector<CombineTerm> parseterms(const QString& expression) {
         if (number >= 5 || rest.isEmpty()) break;
     }
     return terms;
+}
+
+QStringList unknownterms(project::ProjectSession& s, const QString& expression) {
+    QStringList unknown;
+    db::Database* lib = s.libraries.quotalibdb.get();
+    if (!lib || !lib->isOpen() || !lib->hasTable(QStringLiteral("deb"))) return unknown;
+    for (const CombineTerm& t : parseterms(expression))
+        if (!unknown.contains(t.code) &&
+            !lib->scalar(QStringLiteral("SELECT 1 FROM deb WHERE deh = ? LIMIT 1"), {t.code}).isValid())
+            unknown << t.code;
+    return unknown;
 }
 
 std::array<QString, 4> defaultcombinationheaders() {

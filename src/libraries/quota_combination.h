@@ -13,6 +13,7 @@
 // window's project database in one transaction.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <vector>
@@ -35,6 +36,15 @@ struct CombineTerm {
 // Splits an expression into at most four terms. A term without "*" takes
 // the coefficients of the term before it; "。" reads as ".".
 std::vector<CombineTerm> parseterms(const QString& expression);
+
+// The codes of the terms of `expression` (as parseterms reads them) that
+// name no quota of the window's quota library, each once; empty when every
+// term names one, or when no library is open to look in.
+QStringList unknownterms(project::ProjectSession& session, const QString& expression);
+
+// A combination one of whose parts names no quota is refused with this
+// message (the codes joined by "、").
+inline const QString kUnknownCombinationPart = QStringLiteral("定额组合中的定额号[%1]在当前定额库中不存在，不能套用！");
 
 // One row of the merged composition (the grid VSdezh).
 struct CombinationRow {

@@ -306,7 +306,11 @@ PriceFileImport drscjg(project::ProjectSession& session, const QString& filename
                 offers.append({row, items});
                 continue;
             }
-            if (const auto price = file->price(code); price && cellnumber(*g, row, market) != *price)
+            // A price of 0 is a resource the file leaves unpriced (a file
+            // made from a library holds 0 for each one the library does not
+            // price): it never replaces the project's price.
+            const auto held = cellnumber(*g, row, market);
+            if (const auto price = file->price(code); price && held != *price && (*price != 0 || held.value_or(0) == 0))
                 if (takeprice(session, *g, row, *price)) ++result.changed;
             derivedcolumns(*g, row);
         }

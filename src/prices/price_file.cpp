@@ -266,8 +266,12 @@ QString savepricefile(project::ProjectSession& session, const QString& target, i
         createtables(db, textwidth(project, QStringLiteral("cjb"), QStringLiteral("cjid")));
         db::Transaction t(db);
         int count = 0;
+        // Resources only: the adjustment, management-fee and balancing
+        // lines an item or a composite carries are no resources a price
+        // file could price.
         for (db::Recordset rs = project.query(
-                 QStringLiteral("SELECT cjid, scdj FROM cjb WHERE dedj <> scdj ORDER BY rowid"));
+                 QStringLiteral("SELECT cjid, scdj FROM cjb WHERE dedj <> scdj AND coalesce(cjid, '') NOT IN "
+                                "('glf', 'rgtz', 'cltz', 'jxtz', 'phbtz') ORDER BY rowid"));
              !rs.eof(); rs.moveNext(), ++count)
             db.execute(QStringLiteral("INSERT INTO jgk (cjid, scdj) VALUES (?, ?)"),
                        {rs.field(QStringLiteral("cjid")), rs.field(QStringLiteral("scdj"))});

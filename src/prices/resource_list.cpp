@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -35,6 +36,7 @@ QStringList captions() {
 // The number columns and the format each shows with: the quantity as the
 // sheets show quantities, unit prices and totals with the window's decimals.
 enum class Shown { Quantity, Price, Total };
+constexpr int kPricePlaces = 6;
 const std::pair<int, Shown> kNumberCols[] = {{5, Shown::Quantity}, {6, Shown::Price},  {7, Shown::Price},
                                              {9, Shown::Total},    {10, Shown::Total}, {11, Shown::Price},
                                              {12, Shown::Total}};
@@ -50,6 +52,15 @@ QString quantityformat(db::Database& db) {
         // A project without layouts keeps the default.
     }
     return QStringLiteral("0.000");
+}
+
+// A price shows at least the window's price places, and the places it is
+// held with up to six (a price scaled by 系数调整, 0.75 × 1.1, shows 0.825,
+// not 0.83 beside a market amount worked from 0.825).
+QString priceformat(const QString& windowformat) {
+    const int places = std::max(0, num::patternDecimals(windowformat));
+    if (places >= kPricePlaces) return windowformat;
+    return QStringLiteral("0.") + QString(places, QLatin1Char('0')) + QString(kPricePlaces - places, QLatin1Char('#'));
 }
 
 // The pseudo resources that are not shown.
@@ -173,8 +184,9 @@ void laystandard(project::ProjectSession& s, grid::GridData& g) {
     g.setCheckBoxCol(0, true);
     g.setCheckBoxCol(kMainMaterialCol, true);
     const QString quantity = quantityformat(*s.projectdb);
+    const QString price = priceformat(s.pricefmt);
     for (const auto& [col, shown] : kNumberCols) {
-        g.setColFormat(col, shown == Shown::Quantity ? quantity : shown == Shown::Price ? s.pricefmt : s.totalfmt);
+        g.setColFormat(col, shown == Shown::Quantity ? quantity : shown == Shown::Price ? price : s.totalfmt);
         g.setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     }
     g.setColAlignment(8, Qt::AlignRight | Qt::AlignVCenter);

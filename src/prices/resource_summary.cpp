@@ -453,13 +453,6 @@ QList<CompositeSum> compositesums(db::Database& db, const QString& which, const 
     return out;
 }
 
-// Whether a composite of class `cls` follows its components: not while the
-// options say its kind is priced by hand (13 machine shifts, 20 mixes);
-// other classes keep their price.
-bool followscomponents(const project::ProjectSession& s, int cls) {
-    return (cls == 3 && s.optionflags[13] == 0) || (cls == 4 && s.optionflags[20] == 0);
-}
-
 // Mixes (class 4) and machine shifts (class 3) present in the unit take the
 // sum of their components at the price list's market prices, unless their
 // prices are entered by hand (options 20 and 13). The items whose resource
@@ -556,6 +549,10 @@ bool rebuild(project::ProjectSession& s, db::Database& db, qint64 unit) {
 void setsumshortcuts(bool on) { sumshortcuts = on; }
 
 double compositeprice(double sum) { return num::roundHalfAway(sum, 2); }
+
+bool followscomponents(const project::ProjectSession& s, int cls) {
+    return (cls == 3 && s.optionflags[13] == 0) || (cls == 4 && s.optionflags[20] == 0);
+}
 
 std::optional<double> compositemarketprice(const project::ProjectSession& session, db::Database& db,
                                            const QString& code, int cls) {

@@ -59,6 +59,11 @@ struct ResourceNode {
 // decimals, a half away from zero. Every re-pricing of a composite uses it.
 double compositeprice(double sum);
 
+// Whether a composite of class `cls` takes its price from its components:
+// mixes (4) and machine shifts (3), unless the options say its kind is
+// priced by hand (20 mixes, 13 machine shifts); other classes keep theirs.
+bool followscomponents(const project::ProjectSession& session, int cls);
+
 // The market price a mix (class 4) or machine shift (class 3) `code` of the
 // project's cjphb has at the project's prices: the sum of its components
 // at the price list's market prices (compositeprice), as the rebuild

@@ -531,6 +531,13 @@ CodeEntryOutcome entercode(project::ProjectSession& session, int gridindex, int 
         const qsizetype plus = code.indexOf(QLatin1Char('+'));
         QString head = code.left(plus >= 0 ? plus : code.indexOf(QLatin1Char('*'))).trimmed();
         if (head.isEmpty()) return CodeEntryOutcome::Ignored;
+        // Every part names a quota, or the code is refused as a whole: a
+        // part left out would price the row as something its code does not
+        // say. The row keeps what it held.
+        if (const QStringList unknown = libraries::unknownterms(session, code); !unknown.isEmpty()) {
+            ui::tell(libraries::kUnknownCombinationPart.arg(unknown.join(QChar(0x3001))), ui::Style::Exclamation);
+            return CodeEntryOutcome::Kept;
+        }
         session.editoldtext = oldtext;
         grid->setCurrentCell(row, 2);
         QString key = head;

@@ -120,11 +120,20 @@ const std::vector<Composition>& composition(project::ProjectSession& s, db::Data
     return *std::any_cast<std::vector<Composition>>(&kept);
 }
 
+// What copymix gives: the components' price sum at the library's quota
+// prices, and how much more they cost at the project's quota prices (a
+// component whose quota price the project changed, by 电风水 or a labour
+// price table, before the composite arrived).
+struct MixPrices {
+    double price = 0;
+    double shift = 0;
+};
+
 // A mix or machine the project does not know yet: its library components
-// into the project's cjphb and cjb. Gives the components' price sum P, or
+// into the project's cjphb and cjb. Gives the components' price sums, or
 // nothing when the library lists no components.
-std::optional<double> copymix(project::ProjectSession& s, db::Database& d, db::Database& lib, const QString& code,
-                              const QString& libcode, double libprice) {
+std::optional<MixPrices> copymix(project::ProjectSession& s, db::Database& d, db::Database& lib, const QString& code,
+                                 const QString& libcode, double libprice) {
     if (d.scalar(QStringLiteral("SELECT 1 FROM cjphb WHERE phid = ? LIMIT 1"), {code}).isValid()) return std::nullopt;
     const LibraryRows c =
         libraryread(s, lib,
@@ -134,7 +143,7 @@ std::optional<double> copymix(project::ProjectSession& s, db::Database& d, db::D
                         .arg(s.libraries.libthreemat ? QStringLiteral(", r.SCBH, r.SCXS") : QString()),
                     {libcode});
     if (c.empty()) return std::nullopt;
-    double p = 0;
+    double p = 0, shift = 0;
     for (int i = 0; i < c.size(); ++i) {
         const QString cjid = c.text(i, QStringLiteral("cjid"));
         const double sl = libraries::compositionamount(s.libraries, c.field(i, QStringLiteral("sl"))).value_or(0);
@@ -151,11 +160,13 @@ std::optional<double> copymix(project::ProjectSession& s, db::Database& d, db::D
                        c.field(i, QStringLiteral("sc")).toInt() != 0 ? -1 : 0, sdc, sdcxs});
         }
         p += c.number(i, QStringLiteral("dedj")) * sl;
+        if (const auto own = db::storedNumber(d.scalar(QStringLiteral("SELECT dedj FROM cjb WHERE cjid = ? LIMIT 1"), {cjid})))
+            shift += (*own - c.number(i, QStringLiteral("dedj"))) * sl;
     }
     p = r2(p);
     if (libprice != 0 && r2(libprice - p) != 0)
         d.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES (?, 'phbtz', ?)"), {code, r2(libprice - p)});
-    return p;
+    return MixPrices{p, r2(shift)};
 }
 
 // SQLite's NOCASE: equal but for the case of ASCII letters.
@@ -343,7 +354,10 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
                 }
             }
         }
-        double dedj = c.dedj, scdj = c.scdj;
+        // shift: what the record's quota price takes beyond the library's,
+        // left out of the sums the adjustment lines balance against the
+        // library's costs.
+        double dedj = c.dedj, scdj = c.scdj, shift = 0;
         QString note;
         if (listed) {
             scdj = db::storedNumber(scdjv).value_or(0.0);
@@ -354,11 +368,16 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
             if (zcf == QStringLiteral("甲供材") || zcf == QStringLiteral("暂定材料")) note = zcf;
         }
         if (c.cjlb == 3 || c.cjlb == 4) {
-            if (auto p = copymix(s, d, lib, code, c.cjid, c.dedj)) {
+            if (const auto p = copymix(s, d, lib, code, c.cjid, c.dedj)) {
                 // The library's price is the quota price; the market price
                 // is what its components cost at the project's prices, as
-                // the resource summary prices the mixes already there.
-                dedj = scdj = *p;
+                // the resource summary prices the mixes already there. A
+                // component's quota price the project changed moves the
+                // quota price too, as it moved the composites already there
+                // (a machine arriving after 电风水 costs what the machines
+                // before it cost, and no price difference is left out).
+                dedj = scdj = p->price;
+                if (p->shift != 0 && prices::followscomponents(s, c.cjlb)) shift = r2(p->price + p->shift) - p->price;
                 if (const auto market = prices::compositemarketprice(s, d, code, c.cjlb)) scdj = *market;
             }
         }
@@ -367,7 +386,7 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
         const QVariant cjlb1 = own ? QVariant(0) : QVariant(c.nestflag.toInt());
         const QVariant sdc = st.libthreemat ? c.scbh : QVariant(0);
         const QVariant sdcxs = st.libthreemat ? c.scxs : QVariant(0);
-        out.resource(code, c.mc, c.xhgg, c.dw, dedj, scdj, c.amount, c.cjlb, c.sc, deh, cjlb1, sdc, sdcxs,
+        out.resource(code, c.mc, c.xhgg, c.dw, dedj + shift, scdj, c.amount, c.cjlb, c.sc, deh, cjlb1, sdc, sdcxs,
                      note.isEmpty() ? QVariant() : QVariant(note));
         const bool percent = c.dw == QStringLiteral("%") && !c.mc.isEmpty() && kPercentNames.contains(c.mc);
         if (percent) continue;

@@ -175,10 +175,32 @@ int patternDecimals(const QString& pattern) {
     return n <= 15 ? n : -1;
 }
 
+std::optional<std::pair<int, int>> optionalDecimals(const QString& pattern) {
+    if (pattern.size() < 3 || !pattern.startsWith(QLatin1String("0.")) || !pattern.endsWith(QLatin1Char('#')))
+        return std::nullopt;
+    int least = 0, i = 2;
+    for (; i < pattern.size() && pattern.at(i) == QLatin1Char('0'); ++i) ++least;
+    for (; i < pattern.size(); ++i)
+        if (pattern.at(i) != QLatin1Char('#')) return std::nullopt;
+    const int most = int(pattern.size()) - 2;
+    if (most > 15) return std::nullopt;
+    return std::pair{least, most};
+}
+
 QString format(double value, const QString& pattern) {
     const int n = patternDecimals(pattern);
-    if (n < 0) return plainText(value);
-    return formatDecimals(value, n);
+    if (n >= 0) return formatDecimals(value, n);
+    const auto optional = optionalDecimals(pattern);
+    if (!optional || !std::isfinite(value)) return plainText(value);
+    // Rounded to the most places, then the optional places' trailing zeros
+    // dropped.
+    QString text = formatDecimals(value, optional->second);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0) return text;
+    qsizetype end = text.size();
+    while (end > point + 1 + optional->first && text.at(end - 1) == QLatin1Char('0')) --end;
+    if (end == point + 1) --end;
+    return text.left(end);
 }
 
 QString formatDecimals(double value, int decimals) {

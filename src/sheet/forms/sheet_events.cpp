@@ -82,7 +82,17 @@ void installsheetevents(project::ProjectSession& session, QObject* context) {
                              // On to the next place to type once the cell editor has closed.
                              QTimer::singleShot(0, context, [&session, grid, n, row, col] {
                                  if (row >= grid->rowCount()) return;
-                                 if (col == 2) grid->setCurrentCell(row, 8);
+                                 if (col == 2) {
+                                     // On to the quantity of the row just
+                                     // entered: that move is part of the
+                                     // entry and keeps its mark, so that
+                                     // Enter on the quantity opens the next
+                                     // quota row (a move of the user's own
+                                     // clears it).
+                                     const int entered = session.lastentryrow;
+                                     grid->setCurrentCell(row, 8);
+                                     session.lastentryrow = entered;
+                                 }
                                  moveon(session, n, row, col);
                              });
                          });

@@ -776,10 +776,10 @@ TEST_F(KeptWorkRoad, AUnitsStoredFiguresDoNotDependOnTheTabShown) {
 }
 
 // Two units, the second a copy of the first; 普工 bought dearer while the
-// first is shown and 汇总计算 pressed there: the second unit's items that
-// use 普工 are left to be priced again. 保存 (after an earlier one) then
-// writes the second unit's figures as a recalculation gives them too, and
-// the project summary over both.
+// first is shown, and no 汇总计算 (which would work out both units): the
+// second unit's items that use 普工 are left to be priced again. 保存
+// (after an earlier one) then writes the second unit's figures as a
+// recalculation gives them too, and the project summary over both.
 TEST_F(KeptWorkRoad, ASaveBringsTheUnitsNotShownUpToDate) {
     quotabudget();
     if (HasFatalFailure()) return;
@@ -799,7 +799,6 @@ TEST_F(KeptWorkRoad, ASaveBringsTheUnitsNotShownUpToDate) {
     click(QStringLiteral("miFSave"));
     changemarketprice(QStringLiteral("000101"), 120);
     if (HasFatalFailure()) return;
-    recalculateunit();
     ASSERT_GT(number(QStringLiteral("SELECT count(*) FROM tjb WHERE glid = %1 AND zjid = 0 AND lb = '子目'").arg(second)),
               0)
         << "the second unit has nothing left to price";

@@ -9,6 +9,7 @@
 
 #include "demo_estimate.h"
 #include "exchange/forms/frmdrxm.h"
+#include "libraries/quota_combination.h"
 #include "project/forms/frmxmname.h"
 #include "sheet/row_clipboard.h"
 #include "sheet/row_order.h"
@@ -756,6 +757,90 @@ TEST_F(PressedRoad, OnlyAUnitIsPastedAndASingleWorksIsToldSo) {
                                    "WHERE g.stid = ? AND t.deh IN ('A1-1', '010101002001') GROUP BY g.stid"),
                     {pasted}),
               QStringList{text(QStringLiteral("SELECT lb FROM gcgl WHERE stid = 3")) + QStringLiteral("|2")});
+}
+
+// A quota combination typed into the code cell of a quota budget, with
+// blanks around its parts as a user types it: "A1-5 + A1-6 * 2" is priced
+// as "A1-5+A1-6*2" is (15,902.99 a 100 m3: A1-5 and twice A1-6, not A1-5
+// alone at 4,001.65) and keeps the text typed. "A1-5+A9-99" names a quota
+// the library does not hold: it is told, and the row keeps what it held
+// (A1-1 and its price over a priced row, nothing over an empty one).
+TEST_F(PressedRoad, ACombinationIsPricedAsItReadsOrToldWhenAPartNamesNoQuota) {
+    quotabudget(QStringLiteral("定额组合"));
+    if (HasFatalFailure()) return;
+    const auto typed = [&](qint64 at, const QString& code, const QString& quantity) {
+        const qint64 id = newrow(1, at, "miEinsert");
+        EXPECT_NE(id, at);
+        typeat(1, rowat(1, id), 2, code);
+        if (!quantity.isEmpty()) typeat(1, rowat(1, id), 8, quantity);
+        return id;
+    };
+    const auto resources = [&](qint64 id) {
+        return rowsof(*session()->projectdb,
+                      QStringLiteral("SELECT cjid, round(shl, 6), dedj FROM hlb WHERE id = ? ORDER BY cjid"), {id});
+    };
+    const qint64 blanks = typed(top, QStringLiteral("A1-5 + A1-6 * 2"), QStringLiteral("100"));
+    const qint64 tight = typed(blanks, QStringLiteral("A1-5+A1-6*2"), QStringLiteral("100"));
+    EXPECT_EQ(prompts().texts(), QStringList());
+    EXPECT_EQ(sheet1().text(rowof(blanks), 2), QStringLiteral("A1-5 + A1-6 * 2"));
+    EXPECT_MONEY_EQ(field(blanks, "dj"), 15902.99);
+    EXPECT_MONEY_EQ(field(tight, "dj"), 15902.99);
+    EXPECT_EQ(resources(blanks), resources(tight));
+
+    const qint64 priced = typed(tight, QStringLiteral("A1-1"), QStringLiteral("100"));
+    const double price = field(priced, "dj");
+    const QStringList held = resources(priced);
+    ASSERT_GT(price, 0);
+    prompts().clear();
+    typeat(1, rowof(priced), 2, QStringLiteral("A1-5+A9-99"));
+    EXPECT_EQ(prompts().texts(), QStringList{libraries::kUnknownCombinationPart.arg(QStringLiteral("A9-99"))});
+    EXPECT_EQ(sheet1().text(rowof(priced), 2), QStringLiteral("A1-1"));
+    EXPECT_EQ(text(QStringLiteral("SELECT deh FROM tjb WHERE id = %1").arg(priced)), QStringLiteral("A1-1"));
+    EXPECT_MONEY_EQ(field(priced, "dj"), price);
+    EXPECT_EQ(resources(priced), held);
+
+    prompts().clear();
+    const qint64 empty = typed(priced, QStringLiteral("A1-5+A9-99"), QString());
+    EXPECT_EQ(prompts().texts(), QStringList{libraries::kUnknownCombinationPart.arg(QStringLiteral("A9-99"))});
+    EXPECT_EQ(sheet1().text(rowof(empty), 2), QString());
+    EXPECT_EQ(text(QStringLiteral("SELECT coalesce(deh, '') FROM tjb WHERE id = %1").arg(empty)), QString());
+    EXPECT_EQ(resources(empty), QStringList());
+    EXPECT_MONEY_EQ(field(empty, "dj"), 0);
+}
+
+// Enter on the quantity of a quota just typed opens the next quota row under
+// the same bill, its code cell ready for typing, as it does on the last
+// row: here the row typed stands before the next bill.
+TEST_F(PressedRoad, EnterOnTheQuantityOfAQuotaJustTypedOpensTheNextQuotaRow) {
+    startwithnewproject(QStringLiteral("回车开新行"));
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    click(QStringLiteral("miEgc"));
+    top = idat(1, data(1).currentRow());
+    const qint64 first = bill(top, "010101002", 50);
+    quota(1, first, "A1-1", 50);
+    // The quota row Enter opened under the first bill, then the second bill.
+    const qint64 opened = idat(1, data(1).currentRow());
+    ASSERT_EQ(text(QStringLiteral("SELECT lb || '|' || coalesce(deh, '') FROM tjb WHERE id = %1").arg(opened)),
+              QStringLiteral("子目|"));
+    const qint64 second = bill(first, "010101003", 20);
+    quota(1, second, "A1-5", 20);
+    ASSERT_EQ(rowof(second), rowof(opened) + 1);
+    const int rows = sheet1().rowCount();
+
+    typeat(1, rowof(opened), 2, QStringLiteral("A1-2"));
+    EXPECT_EQ(sheet1().currentRow(), rowof(opened));
+    EXPECT_EQ(sheet1().currentCol(), 8);
+    typeat(1, rowof(opened), 8, QStringLiteral("30"));
+    EXPECT_EQ(text(QStringLiteral("SELECT deh FROM tjb WHERE id = %1").arg(opened)), QStringLiteral("A1-2"));
+    ASSERT_EQ(sheet1().rowCount(), rows + 1) << "no quota row opened";
+    const qint64 next = rowid(sheet1().currentRow());
+    EXPECT_EQ(sheet1().currentRow(), rowof(opened) + 1);
+    EXPECT_EQ(sheet1().currentCol(), 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT lb || '|' || coalesce(deh, '') || '|' || dwxs FROM tjb WHERE id = %1").arg(next)),
+              QStringLiteral("子目||%1").arg(first));
+    EXPECT_EQ(rowof(second), rowof(next) + 1);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 
 #include "app/forms/library_windows.h"
+#include "conversions/forms/adjustment_dialogs.h"
 #include "demo_estimate.h"
 #include "platform/common/shared_procedures.h"
 #include "prices/forms/frmjgk.h"
@@ -348,6 +349,96 @@ TEST_F(QuietCommandsRoad, TheFileCombosAskNothingUnlessAFileIsPicked) {
         pickincombo(fees, other);
         EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("是否更新当前取费程序？")});
     }
+}
+
+// 汇总计算 pressed with 工料机汇总 on show rebuilds the summary and shows
+// what it rebuilt: concrete (A3-1, its 混凝土搅拌机 302001 a machine made of
+// parts the price files price) under the weighted price file of the two
+// quarters, then 材料 × 1.1 by 系数调整. After each, every row's market price
+// on screen is the project's, in the places the summary shows prices with.
+TEST_F(QuietCommandsRoad, TheRecalculationOnTheResourceSummaryShowsWhatItRebuilt) {
+    startwithnewproject(QStringLiteral("工料机重算"));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(typebillwithquotas(QStringLiteral("010501001"), 10, {{QStringLiteral("A3-1"), 10}}).size(), 3);
+    showtab(4);
+    grid::GridData& g = data(12);
+    const int market = fieldcolumn(12, "scdj");
+    ASSERT_GE(market, 0);
+    // The rows whose market price on screen is not the project's: "code
+    // shown|held".
+    const auto notasheld = [&] {
+        QStringList wrong;
+        for (int r = g.fixedRows(); r < g.rowCount(); ++r) {
+            const QString code = g.text(r, 1);
+            if (code.isEmpty()) continue;
+            const QString held = num::format(price(code.toLatin1().constData(), "scdj"), session()->pricefmt);
+            if (g.text(r, market) != held && num::format(num::val(g.text(r, market)), session()->pricefmt) != held)
+                wrong << code + QLatin1Char(' ') + g.text(r, market) + QLatin1Char('|') + held;
+        }
+        return wrong;
+    };
+    const auto recalculatehere = [&] {
+        ASSERT_EQ(window()->sstab1(0)->currentIndex(), 4);
+        click(QStringLiteral("miEzjs"));
+        ASSERT_EQ(window()->sstab1(0)->currentIndex(), 4);
+        ASSERT_GE(g.findRow(QStringLiteral("302001"), g.fixedRows(), 1), 0) << "the machines are not shown";
+    };
+
+    // The first quarter, then the weighted file of both.
+    auto* combo = window()->findChild<QComboBox*>(QStringLiteral("ImageCombo1(1)"));
+    ASSERT_TRUE(combo && combo->isVisible());
+    const int first = combo->findText(QStringLiteral("2026年第一季度信息价"));
+    ASSERT_GE(first, 0);
+    dialogsshown([&] { pickincombo(combo, combo->itemText(first)); });
+    const bool shown =
+        ondialog<prices::Frmjjg>([&] { button("Command1(12)")->click(); },
+                                 [&](prices::Frmjjg* d) {
+                                     QListWidget* list = d->list();
+                                     ASSERT_EQ(list->count(), 2);
+                                     for (int i = 0; i < 2; ++i)
+                                         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                                           list->visualItemRect(list->item(i)).center());
+                                     d->findChild<QAbstractButton*>(QStringLiteral("cmdex(1)"))->click();
+                                 });
+    ASSERT_TRUE(shown) << "加权价格 opened no dialog";
+    // 全部 shown, the machines among it.
+    QTreeWidget* tree = window()->tree1(5);
+    ASSERT_TRUE(tree && tree->topLevelItem(0));
+    tree->setCurrentItem(tree->topLevelItem(0));
+    emit tree->itemClicked(tree->topLevelItem(0), 0);
+    settle();
+    recalculatehere();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(notasheld(), QStringList()) << "after the weighted price file";
+
+    // 系数调整: 材料 × 1.1 (the program's dialogs in place, as main puts them).
+    conversions::installadjustmentdialogs();
+    bool seen = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<conversions::Frmxs*>(QApplication::activeModalWidget());
+        if (seen || !d) return;
+        seen = true;
+        settle();
+        d->findChild<QAbstractButton*>(QStringLiteral("Option1(2)"))->click();
+        d->coefficientbox()->setText(QStringLiteral("1.1"));
+        prompts().answer(ui::Answer::Yes);  // every material's market price
+        d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
+        if (d->isVisible()) d->reject();
+    });
+    driver.start();
+    QAbstractButton* coefficient = nullptr;
+    for (QAbstractButton* b : window()->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("系数调整") && b->isVisible()) coefficient = b;
+    ASSERT_TRUE(coefficient) << "no 系数调整 on the price bar";
+    coefficient->click();
+    driver.stop();
+    settle();
+    ASSERT_TRUE(seen) << "市场价系数 did not come up" << prompts().texts().join('\n').toStdString();
+    recalculatehere();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(notasheld(), QStringList()) << "after 系数调整";
 }
 
 }  // namespace
