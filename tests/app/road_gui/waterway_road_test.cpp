@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 #include "app/forms/program_dialogs.h"
 #include "conversions/forms/forhs1.h"
@@ -199,6 +200,49 @@ TEST_F(WaterwayRoad, OffshoreRaisesLabourAndShipShiftsOfEveryItemAndInlandSetsTh
     EXPECT_MONEY_EQ(field(cutter, "rgf"), 320.00);
     EXPECT_MONEY_EQ(field(cutter, "jxf"), 35720.00);
     EXPECT_MONEY_EQ(field(grab, "jxf"), 32700.00);
+}
+
+// The library gives every resource of its dredging quotas an empty
+// three-materials class (SCBH ''): no main material. S1-1 and S1-2 typed
+// (their conversion dialogs left with 取消), 汇总计算, and 工料机汇总 →
+// 主要材料 clicked: it lists nothing of theirs, no 主材 box is ticked, the
+// labour, the wire rope and the ships stand as no main material in the
+// summary and the price list, and 主材定额价合计 is 0.
+TEST_F(WaterwayRoad, AnEmptyClassOfTheLibraryMakesNoMainMaterial) {
+    startwaterway();
+    if (HasFatalFailure()) return;
+    const auto cancel = [](conversions::Forhs1* d) { d->reject(); };
+    const qint64 cutter = typeconverted("S1-1", 50000, cancel);
+    typeconverted("S1-2", 20000, cancel);
+    recalculate();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    EXPECT_MONEY_EQ(field(cutter, "jxf"), 35720.00);
+
+    window()->sstab1(0)->setCurrentIndex(4);
+    settle();
+    QTreeWidget* tree = window()->tree1(5);
+    const QList<QTreeWidgetItem*> nodes = tree->findItems(QStringLiteral("主要材料"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(nodes.size(), 1);
+    tree->setCurrentItem(nodes[0]);
+    emit tree->itemClicked(nodes[0], 0);
+    settle();
+    grid::GridData& g = data(12);
+    QStringList listed;
+    for (int r = g.fixedRows(); r < g.rowCount(); ++r)
+        if (!g.text(r, 1).isEmpty()) listed << g.text(r, 1);
+    EXPECT_EQ(listed, QStringList{});
+
+    const QStringList codes = {"RG001", "CL001", "JX101", "JX102", "JX103", "JX104", "JX105", "JX106"};
+    const QString where = QStringLiteral("cjid IN ('%1')").arg(codes.join(QStringLiteral("','")));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(DISTINCT cjid) FROM rcj WHERE ") + where), codes.size());
+    for (const char* table : {"rcj", "cjb"})
+        EXPECT_EQ(text(QStringLiteral("SELECT group_concat(cjid) FROM %1 WHERE coalesce(zc, 0) <> 0 AND ")
+                           .arg(QLatin1String(table)) +
+                       where),
+                  QString())
+            << table;
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM hlb WHERE typeof(sdc) NOT IN ('integer', 'null')")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'dezc'").arg(unit)), 0);
 }
 
 }  // namespace

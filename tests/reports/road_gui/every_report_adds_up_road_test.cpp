@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextDocument>
 #include <functional>
 #include <optional>
@@ -2733,6 +2734,35 @@ protected:
         }
     }
 
+    // 主材定额价合计 (dezc) holds the unit's main materials only: its 主材
+    // rows and the materials the library lists as main materials (a
+    // three-materials class SCBH of 1 or more); no labour, no machine is
+    // one, in the summary or the price list. The figure `main` of the 主材
+    // rows is given.
+    void mainmaterialsonly(double main) {
+        QSet<QString> listed;
+        for (db::Recordset rs = session()->libraries.quotalibdb->query(QStringLiteral("SELECT cjid, SCBH FROM cjb"));
+             !rs.eof(); rs.moveNext()) {
+            bool ok = false;
+            if (rs.text(QStringLiteral("SCBH")).trimmed().toDouble(&ok) >= 1 && ok)
+                listed.insert(rs.text(QStringLiteral("cjid")));
+        }
+        double classed = 0;
+        for (db::Recordset rs = session()->projectdb->query(QStringLiteral(
+                 "SELECT cjid, dedj * shl AS amount FROM rcj WHERE coalesce(sc, 0) <> 0 AND cjlb = 2"));
+             !rs.eof(); rs.moveNext())
+            if (listed.contains(rs.text(QStringLiteral("cjid")))) classed += rs.number(QStringLiteral("amount"));
+        EXPECT_NEAR(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'dezc'").arg(unit)),
+                    main + classed, 0.005)
+            << "主材定额价合计";
+        for (const char* table : {"rcj", "cjb"})
+            EXPECT_EQ(text(QStringLiteral("SELECT group_concat(cjid) FROM %1 WHERE cjlb IN (1, 3) AND "
+                                          "coalesce(zc, 0) <> 0")
+                               .arg(QLatin1String(table))),
+                      QString())
+                << table << ": labour or machines as main materials";
+    }
+
     // The resources priced into the unit's rows (its items, main materials
     // and equipment): each row's own, a composite's through its parts; not
     // the amounts in yuan an item's composition may carry (人工调整, 材料调整,
@@ -2809,6 +2839,7 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     const qint64 equipment = insertmaterial("miESB", item, {"潜水泵", "台", 2, 1500, 1500});
     if (HasFatalFailure() || HasFailure()) return;
     recalculate();
+    mainmaterialsonly(1.2 * 3900);
     // The item's materials, as 工料机汇总 lists them.
     const QStringList priced = pricedresources();
     QStringList materials;
