@@ -537,6 +537,8 @@ void CommandDispatcher::openlibraryonqdk(const QString& text) {
         project::ProjectSession* s = m_windows.current();
         if (!s || s->projectpath.isEmpty() || !exists) return;
         libraries::openqdk(s->libraries, file);
+        // The window's bill library, which the status band shows for it.
+        s->billlibname = text;
         return;
     }
     case 2:

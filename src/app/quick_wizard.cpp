@@ -454,7 +454,7 @@ QuickWizard::CreateResult QuickWizard::create(const QString& folder, const Creat
     v.templatetext = s.templatetext;
     v.classtext = s.classtext;
     v.classtag = s.classtag;
-    v.voltagelabel = s.voltagelabel;
+    v.voltagelabel = s.voltagecaption();
     v.regionclass = result.regionclass;
     v.material = s.materialtext;
     v.library = s.selectedlibrary();

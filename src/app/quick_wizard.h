@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -77,6 +78,16 @@ struct WizardState {
     QStringList classes;  // Combo1(2)
     QString classtext;
     QString classtag;     // the whole FYFILE lb text
+    // The caption Label1(3) shows beside Combo1(2): a box that lists the
+    // template's classes (一类, 二类 ...) says so, 工程类别:, where the
+    // configured caption names capacity and voltage; a box of capacities
+    // and voltages (or of nothing) keeps the configured caption.
+    QString voltagecaption() const {
+        const bool classlist = !classes.isEmpty() && std::all_of(classes.cbegin(), classes.cend(), [](const QString& c) {
+            return c.contains(QStringLiteral("类"));
+        });
+        return classlist && !voltagelabel.contains(QStringLiteral("类")) ? QStringLiteral("工程类别:") : voltagelabel;
+    }
     // VAT rate offered: 9 %, the general method. The shipped prices are
     // tax-exclusive (除税价), which only the general method charges on; the
     // simple method's 3 % would need tax-inclusive prices, so it is not

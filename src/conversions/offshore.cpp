@@ -68,4 +68,13 @@ OffshoreOutcome applyoffshore(project::ProjectSession& s, const OffshoreChoice& 
     return OffshoreOutcome::Converted;
 }
 
+void offshorenewitem(project::ProjectSession& s, qint64 id) {
+    if (s.offshore != QStringLiteral("1") || !s.projectdb || !s.projectdb->isOpen()) return;
+    const OffshoreChoice c = offshoredefaults(true);
+    db::Database& db = *s.projectdb;
+    db.execute(QStringLiteral("UPDATE hlb SET xs = ? WHERE id = ? AND cjlb = 1"), {c.labour.toDouble(), id});
+    db.execute(QStringLiteral("UPDATE hlb SET xs = ? WHERE id = ? AND cjlb = 3 AND dw = '艘班'"),
+               {c.machine.toDouble(), id});
+}
+
 }  // namespace gj::conversions

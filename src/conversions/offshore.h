@@ -4,6 +4,7 @@
 // measured in ship shifts (艘班) of the quota items of the current sheet is
 // set (not multiplied) to the chosen values, and the items are repriced.
 #include <QString>
+#include <QtGlobal>
 
 namespace gj::project {
 class ProjectSession;
@@ -39,5 +40,12 @@ enum class OffshoreOutcome {
 // (mode 1) when the last row visited has an id. One transaction; a
 // database failure is told and nothing changes.
 OffshoreOutcome applyoffshore(project::ProjectSession& session, const OffshoreChoice& choice);
+
+// A quota item entered in an offshore project (its box 外海工程 ticked:
+// 是否外海 是) is priced offshore from the start: its labour rows and its
+// ship-shift machine rows take the coefficients 外海 proposes (1.1, 1.25),
+// as the conversion would set them. An inland project's items keep 1. The
+// item's own records only; the caller prices it.
+void offshorenewitem(project::ProjectSession& session, qint64 id);
 
 }  // namespace gj::conversions

@@ -11,6 +11,8 @@
 #include "project/project_session.h"
 
 #include <QDir>
+#include <cmath>
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,6 +64,56 @@ std::optional<double> compositionamount(const LibraryState& st, const QVariant& 
 QVariant storedcompositionamount(const LibraryState& st, double amount) {
     if (st.libv2) return common::scramble(num::plainText(amount), st.scramblekey);
     return amount;
+}
+
+namespace {
+
+// A class number is small; anything past this reads as no class.
+constexpr double kLastClass = 999;
+
+// The number a stored class or factor holds, when it holds one.
+std::optional<double> storednumber(const QVariant& stored) {
+    if (stored.isNull() || !stored.isValid()) return std::nullopt;
+    switch (stored.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool: {
+        const double v = stored.toDouble();
+        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    }
+    default:
+        break;
+    }
+    const QString text = stored.typeId() == QMetaType::QByteArray ? QString::fromUtf8(stored.toByteArray()).trimmed()
+                                                                  : stored.toString().trimmed();
+    double v = 0;
+    if (text.isEmpty() || !num::isNumeric(text, &v) || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+int threematerialclass(const QVariant& stored) {
+    const std::optional<double> v = storednumber(stored);
+    if (!v || *v < 1 || *v > kLastClass) return 0;
+    return int(std::floor(*v));
+}
+
+double threematerialfactor(const QVariant& stored) { return storednumber(stored).value_or(0.0); }
+
+QString threematerialclasssql(const QString& c) {
+    const QString number = QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 "
+                                          "WHEN typeof(%1) = 'text' AND trim(%1) <> '' AND trim(%1) NOT GLOB "
+                                          "'*[^0-9.]*' AND trim(%1) NOT GLOB '*.*.*' THEN CAST(trim(%1) AS REAL) "
+                                          "ELSE 0 END")
+                               .arg(c);
+    return QStringLiteral("(CASE WHEN (%1) >= 1 AND (%1) <= %2 THEN CAST((%1) AS INTEGER) ELSE 0 END)")
+        .arg(number)
+        .arg(kLastClass);
 }
 
 namespace {

@@ -69,4 +69,18 @@ std::optional<double> compositionamount(const LibraryState& st, const QVariant& 
 // in a "V2.0" library, the plain number otherwise.
 QVariant storedcompositionamount(const LibraryState& st, double amount);
 
+// The three-materials class of a resource as a library (SCBH) or a project
+// (sdc) gives it: 1 非三材, 2 钢材, 3 钢筋, 4 木材, 5 水泥 and any further
+// class a region names, each a main material (主要材料) of the project. A
+// value that is empty, reads as no number or is below 1 is no class: 0.
+// Every road that brings a library's class into a project reads it here.
+int threematerialclass(const QVariant& stored);
+// The factor that goes with the class (SCXS, sdcxs): the number given, 0
+// where the value is empty or reads as no number.
+double threematerialfactor(const QVariant& stored);
+// The same reading of a stored class column in SQL, for values already in
+// a project (an older file may hold text there): `column` as a whole class
+// number, 0 where it is text, empty or below 1.
+QString threematerialclasssql(const QString& column);
+
 }  // namespace gj::libraries

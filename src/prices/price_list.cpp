@@ -35,17 +35,6 @@ db::Database* openlibrary(project::ProjectSession& s) {
     return lib && lib->isOpen() && lib->hasTable(QStringLiteral("cjb")) ? lib : nullptr;
 }
 
-// The three-materials class of a price-list row as the project stores it:
-// 1 when the source gives a class that is not empty and, as a number, at
-// least 1 (a class that is no number counts too), else 0.
-int threematerialclass(const QVariant& v) {
-    const QString t = v.toString().trimmed();
-    if (t.isEmpty()) return 0;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    return !ok || n >= 1 ? 1 : 0;
-}
-
 // The sc tick as the project stores it: on unless the source says off.
 int pricedifferencetick(const db::Recordset& r) {
     if (!r.hasField(QStringLiteral("sc")) || r.isNull(QStringLiteral("sc"))) return -1;
@@ -95,8 +84,8 @@ void listrecord(project::ProjectSession& s, db::Database& to, db::Recordset& r, 
         const QString cls = fromlibrary && r.hasField(QStringLiteral("scbh")) ? QStringLiteral("scbh") : QStringLiteral("sdc");
         const QString factor =
             fromlibrary && r.hasField(QStringLiteral("SCXS")) ? QStringLiteral("SCXS") : QStringLiteral("sdcxs");
-        put(QStringLiteral("sdc"), r.hasField(cls) ? threematerialclass(r.field(cls)) : 0);
-        put(QStringLiteral("sdcxs"), r.hasField(factor) && !r.text(factor).trimmed().isEmpty() ? r.number(factor) : 0.0);
+        put(QStringLiteral("sdc"), r.hasField(cls) ? libraries::threematerialclass(r.field(cls)) : 0);
+        put(QStringLiteral("sdcxs"), r.hasField(factor) ? libraries::threematerialfactor(r.field(factor)) : 0.0);
     } else if (r.hasField(QStringLiteral("sdc"))) {
         put(QStringLiteral("sdc"), r.field(QStringLiteral("sdc")));
         put(QStringLiteral("sdcxs"), r.field(QStringLiteral("sdcxs")));

@@ -29,7 +29,8 @@ namespace gj::prices {
 //    in the library's order; each component is listed from the source
 //    window's project (this one for the own slot) else the library, sc
 //    on unless the source says off, a three-materials library's scbh and
-//    SCXS as sdc (1 or 0) and sdcxs. The quota sum (source quota prices)
+//    SCXS as sdc and sdcxs (the class number, 0 where it is empty or no
+//    number). The quota sum (source quota prices)
 //    and market sum (the price list's market prices) times the amounts,
 //    each at "0.00": a library quota price other than 0 and the quota sum
 //    leaves the balancing component phbtz (the difference, added to the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/unit_values.h"
+#include "libraries/quota_library.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
@@ -366,12 +367,17 @@ const QString kUnnamed = QStringLiteral("coalesce(rcj.mc, '') = ''");
 // Rows without a name take theirs from the first source that knows the
 // code: the item resources, the project price list, the library's list.
 // With a library that classifies three main materials the class (sdc) and
-// factor (sdcxs) come along, 0 where the source has none.
+// factor (sdcxs) come along, read as every road reads a class: 0 where the
+// source has none, or one that is empty or no number.
 void fillattributes(project::ProjectSession& s, db::Database& db) {
     const bool three = s.libraries.libthreemat;
     const QString hlbthree = three ? QStringLiteral(", sdc, sdcxs") : QString();
-    const QString hthree = three ? QStringLiteral(", coalesce(h.sdc, 0), coalesce(h.sdcxs, 0)") : QString();
-    const QString cthree = three ? QStringLiteral(", coalesce(c.sdc, 0), coalesce(c.sdcxs, 0)") : QString();
+    const QString hthree =
+        three ? QStringLiteral(", %1, coalesce(h.sdcxs, 0)").arg(libraries::threematerialclasssql(QStringLiteral("h.sdc")))
+              : QString();
+    const QString cthree =
+        three ? QStringLiteral(", %1, coalesce(c.sdcxs, 0)").arg(libraries::threematerialclasssql(QStringLiteral("c.sdc")))
+              : QString();
     db.execute(QStringLiteral(
                    "UPDATE rcj SET (mc, xhgg, dw, dedj, scdj, cjlb, sc, zcf%1) = (SELECT trim(h.mc), h.xhgg, h.dw, "
                    "h.dedj, h.scdj, h.cjlb, h.sc, CASE WHEN instr(h.note, '材') > 0 THEN h.note ELSE rcj.zcf END%2 "
@@ -387,9 +393,13 @@ void fillattributes(project::ProjectSession& s, db::Database& db) {
 
     db::Database* lib = s.libraries.quotalibdb.get();
     if (lib && lib->isOpen() && lib->hasTable(QStringLiteral("cjb"))) {
-        const bool libthree =
-            three && lib->hasColumn(QStringLiteral("cjb"), QStringLiteral("sdc")) &&
-            lib->hasColumn(QStringLiteral("cjb"), QStringLiteral("sdcxs"));
+        // A three-materials library gives its class in SCBH and SCXS, as the
+        // row engine reads it; an older layout in sdc and sdcxs.
+        const bool scbh = lib->hasColumn(QStringLiteral("cjb"), QStringLiteral("SCBH"));
+        const QString classcolumn = scbh ? QStringLiteral("SCBH") : QStringLiteral("sdc");
+        const QString factorcolumn = scbh ? QStringLiteral("SCXS") : QStringLiteral("sdcxs");
+        const bool libthree = three && lib->hasColumn(QStringLiteral("cjb"), classcolumn) &&
+                              lib->hasColumn(QStringLiteral("cjb"), factorcolumn);
         QStringList codes;
         for (db::Recordset rs = db.query(
                  QStringLiteral("SELECT DISTINCT cjid FROM rcj WHERE %1 "
@@ -398,8 +408,9 @@ void fillattributes(project::ProjectSession& s, db::Database& db) {
                      .arg(kUnnamed));
              !rs.eof(); rs.moveNext())
             codes << rs.text(QStringLiteral("cjid"));
-        const QString select = QStringLiteral("SELECT mc, xhgg, dw, dedj, scdj, cjlb, sc%1 FROM cjb WHERE cjid = ?")
-                                   .arg(libthree ? QStringLiteral(", sdc, sdcxs") : QString());
+        const QString select =
+            QStringLiteral("SELECT mc, xhgg, dw, dedj, scdj, cjlb, sc%1 FROM cjb WHERE cjid = ?")
+                .arg(libthree ? QStringLiteral(", %1 AS sdc, %2 AS sdcxs").arg(classcolumn, factorcolumn) : QString());
         for (const QString& code : codes) {
             db::Recordset c = lib->query(select, {code});
             if (c.eof()) continue;
@@ -408,15 +419,18 @@ void fillattributes(project::ProjectSession& s, db::Database& db) {
                        {c.text(QStringLiteral("mc")).trimmed(), c.field(QStringLiteral("xhgg")),
                         c.field(QStringLiteral("dw")), c.field(QStringLiteral("dedj")),
                         c.field(QStringLiteral("scdj")), c.field(QStringLiteral("cjlb")),
-                        c.field(QStringLiteral("sc")), libthree ? c.number(QStringLiteral("sdc")) : 0.0,
-                        libthree ? c.number(QStringLiteral("sdcxs")) : 0.0, code});
+                        c.field(QStringLiteral("sc")),
+                        libthree ? libraries::threematerialclass(c.field(QStringLiteral("sdc"))) : 0,
+                        libthree ? libraries::threematerialfactor(c.field(QStringLiteral("sdcxs"))) : 0.0, code});
         }
     }
     db.execute(QStringLiteral("UPDATE rcj SET zc = -1 WHERE cjlb = 5"));
     if (three) {
         // Steel, timber, cement... of the library's three main materials are
-        // main materials of the project too (a mix never is).
-        const QString main = QStringLiteral("coalesce(cjlb, 0) <> 4 AND coalesce(sdc, 0) >= 1");
+        // main materials of the project too (a mix never is); a class that
+        // is empty or no number is none.
+        const QString main = QStringLiteral("coalesce(cjlb, 0) <> 4 AND %1 >= 1")
+                                 .arg(libraries::threematerialclasssql(QStringLiteral("sdc")));
         db.execute(QStringLiteral("UPDATE rcj SET zc = -1 WHERE ") + main);
         db.execute(QStringLiteral("UPDATE cjb SET zc = -1 WHERE cjid IN (SELECT cjid FROM rcj WHERE %1)").arg(main));
     }

@@ -8,6 +8,7 @@
 #include "calc/price_row.h"
 #include "calc/rollup.h"
 #include "conversions/mix_step_conversion.h"
+#include "conversions/offshore.h"
 #include "platform/common/program_state.h"
 #include "platform/common/shared_procedures.h"
 #include "platform/db/database.h"
@@ -549,6 +550,8 @@ CodeEntryOutcome quotaitem(Entry& e, const QString& code, bool replacing) {
         for (const char* t : {"hlb", "hsb", "gcf", "cjhlb"})
             e.d.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QLatin1String(t)), {e.rowid});
     rebuildresources(s, e.rowid, s.libraries.libversionflag ? deb.t("id") : deb.t("deh"));
+    // An offshore project prices what is entered offshore.
+    conversions::offshorenewitem(s, e.rowid);
 
     if (!replacing) {
         const bool unpriced = e.pricedafter();

@@ -150,8 +150,9 @@ std::optional<MixPrices> copymix(project::ProjectSession& s, db::Database& d, db
         d.execute(QStringLiteral("INSERT INTO cjphb (phid, cjid, sl) VALUES (?, ?, ?)"), {code, cjid, sl});
         if (!c.field(i, QStringLiteral("mc")).isNull() &&
             !d.scalar(QStringLiteral("SELECT 1 FROM cjb WHERE cjid = ? LIMIT 1"), {cjid}).isValid()) {
-            const QVariant sdc = s.libraries.libthreemat ? c.field(i, QStringLiteral("SCBH")) : QVariant(0);
-            const QVariant sdcxs = s.libraries.libthreemat ? c.field(i, QStringLiteral("SCXS")) : QVariant(0);
+            const bool three = s.libraries.libthreemat;
+            const int sdc = three ? libraries::threematerialclass(c.field(i, QStringLiteral("SCBH"))) : 0;
+            const double sdcxs = three ? libraries::threematerialfactor(c.field(i, QStringLiteral("SCXS"))) : 0.0;
             d.execute(QStringLiteral("INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, sdc, sdcxs) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       {cjid, c.text(i, QStringLiteral("mc")), c.text(i, QStringLiteral("xhgg")),
@@ -384,8 +385,8 @@ bool rebuildresources(project::ProjectSession& s, qint64 rowid, const QString& k
         const bool own = c.cjid1 == key;
         const QVariant deh = own ? QStringLiteral("0") : c.cjid1;
         const QVariant cjlb1 = own ? QVariant(0) : QVariant(c.nestflag.toInt());
-        const QVariant sdc = st.libthreemat ? c.scbh : QVariant(0);
-        const QVariant sdcxs = st.libthreemat ? c.scxs : QVariant(0);
+        const QVariant sdc = st.libthreemat ? libraries::threematerialclass(c.scbh) : 0;
+        const QVariant sdcxs = st.libthreemat ? libraries::threematerialfactor(c.scxs) : 0.0;
         out.resource(code, c.mc, c.xhgg, c.dw, dedj + shift, scdj, c.amount, c.cjlb, c.sc, deh, cjlb1, sdc, sdcxs,
                      note.isEmpty() ? QVariant() : QVariant(note));
         const bool percent = c.dw == QStringLiteral("%") && !c.mc.isEmpty() && kPercentNames.contains(c.mc);

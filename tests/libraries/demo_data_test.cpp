@@ -15,6 +15,7 @@
 #include <array>
 #include <QRegularExpression>
 #include <QSet>
+#include <string_view>
 
 using namespace gj::libraries;
 namespace libs = gj::test::libs;
@@ -287,29 +288,74 @@ TEST_F(DemoData, PriceDifferencesCountEachResourceOnce) {
     EXPECT_EQ(count(*dde, QStringLiteral("select count(*) from cjphb where cjid in (select phid from cjphb)")), 0);
 }
 
-// The program makes every resource with a three-materials class (sdc, from
-// SCBH of this library) a main material (主要材料). Labour and machines,
-// machine-shift components included, carry none; steel, reinforcement,
-// timber and cement carry theirs with the factor to tonnes or cubic metres,
-// any other material the class 1 (非三材).
-TEST_F(DemoData, OnlyMaterialsCarryAThreeMaterialsClass) {
-    EXPECT_EQ(column(*dde, QStringLiteral("select cjid from cjb where cjlb in (1, 3) and "
-                                          "(coalesce(sdc, 0) <> 0 or coalesce(SCBH, '0') <> '0')")),
-              QStringList{});
-    EXPECT_GE(count(*dde, QStringLiteral("select count(*) from cjb where cjlb in (1, 3)")), 30);
-    const struct {
-        const char* code;
-        const char* scbh;
-        double scxs;
-    } classes[] = {{"010201", "2", 1.0}, {"010103", "3", 1.0}, {"030101", "4", 1.0}, {"020102", "5", 0.001},
-                   {"020201", "1", 0.0}, {"070101", "1", 0.0}, {"000101", "0", 0.0}, {"302002", "0", 0.0}};
-    for (const auto& c : classes) {
-        auto rs = dde->query(QStringLiteral("select SCBH, SCXS, sdc from cjb where cjid = ?"),
-                             {QString::fromLatin1(c.code)});
-        ASSERT_FALSE(rs.eof()) << c.code;
-        EXPECT_EQ(rs.text(QStringLiteral("SCBH")), QString::fromLatin1(c.scbh)) << c.code;
-        EXPECT_EQ(rs.number(QStringLiteral("sdc")), QString::fromLatin1(c.scbh).toDouble()) << c.code;
-        EXPECT_DOUBLE_EQ(rs.number(QStringLiteral("SCXS")), c.scxs) << c.code;
+// The program makes every resource with a three-materials class (SCBH of a
+// library, sdc of a project, read as a number) a main material (主要材料).
+// In every shipped library only the materials a cost engineer lists as main
+// materials carry one: in the building library steel, reinforcement, timber
+// and cement with the factor to tonnes or cubic metres, and sand, stone,
+// bricks and ready-mixed concrete, which the region names beside them, as 1
+// (非三材); in the power
+// and the waterway library none, their main materials being the 主材 rows
+// a project adds. Labour and machines, machine-shift components included,
+// never carry one. The library's sdc says what its SCBH says, and so do the
+// resources a template stores.
+TEST_F(DemoData, OnlyTheListedMainMaterialsCarryAThreeMaterialsClass) {
+    // A stored class as a number: empty or no number is 0.
+    const auto classof = [](const QVariant& v) {
+        bool ok = false;
+        const double n = v.toString().trimmed().toDouble(&ok);
+        return ok ? n : 0.0;
+    };
+    QHash<QString, double> building;
+    for (const char* library : {"演示建筑装饰定额", "电力预算 建筑工程(2001)", "演示水运工程定额"}) {
+        SCOPED_TRACE(library);
+        auto lib = openBuilt(QStringLiteral("定额文件/") + QString::fromUtf8(library) + QStringLiteral(".dde"));
+        EXPECT_EQ(lib->scalar(QStringLiteral("select bb1 from xtb where id = 1")).toString(), QStringLiteral("三大材"));
+        int labourandmachines = 0;
+        QStringList classed;
+        for (auto rs = lib->query(QStringLiteral("select cjid, cjlb, sdc, SCBH, SCXS from cjb order by cjid")); !rs.eof();
+             rs.moveNext()) {
+            const QString code = rs.text(QStringLiteral("cjid"));
+            const double scbh = classof(rs.field(QStringLiteral("SCBH")));
+            EXPECT_EQ(classof(rs.field(QStringLiteral("sdc"))), scbh) << code.toStdString();
+            const int cls = int(rs.number(QStringLiteral("cjlb")));
+            if (cls == 1 || cls == 3) {
+                ++labourandmachines;
+                EXPECT_EQ(scbh, 0) << code.toStdString() << " is labour or a machine";
+            }
+            if (scbh >= 1) classed << code + QLatin1Char(':') + QString::number(scbh);
+            if (library == std::string_view("演示建筑装饰定额")) building.insert(code, scbh);
+        }
+        EXPECT_GE(labourandmachines, 6);
+        if (library == std::string_view("演示建筑装饰定额")) {
+            EXPECT_EQ(classed, (QStringList{"010101:3", "010102:3", "010103:3", "010104:3", "010201:2", "010202:2",
+                                            "010203:2", "020101:5", "020102:5", "020103:5", "020201:1", "020202:1",
+                                            "020301:1", "020302:1", "020303:1", "020305:1", "020306:1", "020401:1",
+                                            "020402:1", "030101:4", "030102:4", "030104:4", "030105:4", "401101:1",
+                                            "401102:1", "401103:1", "401104:1", "401105:1", "401106:1", "401107:1"}));
+            for (const auto& [code, factor] : {std::pair{"010201", 1.0}, std::pair{"020102", 0.001},
+                                               std::pair{"030101", 1.0}, std::pair{"020201", 0.0}}) {
+                EXPECT_DOUBLE_EQ(lib->scalar(QStringLiteral("select SCXS from cjb where cjid = ?"),
+                                             {QString::fromLatin1(code)})
+                                     .toDouble(),
+                                 factor)
+                    << code;
+            }
+        } else {
+            EXPECT_EQ(classed, QStringList{});
+        }
+    }
+    // The resources a template stores carry the building library's classes.
+    for (const char* t : {"模板文件/演示清单计价.vxqd", "模板文件/演示定额预算.vxqd", "模板文件/演示送电线路.vxqd",
+                          "模板文件/演示水运工程.vxqd", "模板文件/变电预算模板.vxqd"}) {
+        auto project = openBuilt(QString::fromUtf8(t));
+        for (const char* table : {"hlb", "cjb"})
+            for (auto rs = project->query(QStringLiteral("select cjid, cjlb, sdc from %1").arg(QLatin1String(table)));
+                 !rs.eof(); rs.moveNext()) {
+                const QString code = rs.text(QStringLiteral("cjid"));
+                EXPECT_EQ(classof(rs.field(QStringLiteral("sdc"))), building.value(code, 0))
+                    << t << " " << table << " " << code.toStdString();
+            }
     }
 }
 

@@ -81,14 +81,13 @@ def counted(code, cls):
     return not (cls == 3 and code in qr.MACHINES)
 
 
-def threeclass(code, cls):
-    """The three-materials class (sdc, SCXS) of a resource: 钢材, 钢筋, 木材
-    and 水泥 by their class, any other material 1 (非三材). Labour and
-    machines are no materials and carry no class: the program makes every
-    resource with a class a main material (主要材料)."""
-    if code in qr.THREE:
-        return qr.THREE[code]
-    return (0, 0.0) if cls in (1, 3) else (1, 0.0)
+def threeclass(code):
+    """The three-materials class (sdc, SCXS) of a resource: the main
+    materials a cost engineer lists (steel, reinforcement, timber and cement
+    by their class, the few others the region names as 1) carry theirs; any
+    other resource, labour and machines above all, none: the program makes
+    every resource with a class a main material (主要材料)."""
+    return qr.THREE.get(code, (0, 0.0))
 
 
 def costs(parts, prices, classes):
@@ -206,7 +205,7 @@ def write(root):
     rows = []
     for code, name, model, unit, cls, chapter, _ in qr.R:
         price = prices[code]
-        sdc, scxs = threeclass(code, cls)
+        sdc, scxs = threeclass(code)
         rows.append((code, name, model, "", unit, price, price, price, chapter, counted(code, cls), 1.0, cls,
                      sdc, scxs, str(sdc), scxs))
     s.rows("cjb", ["cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb",

@@ -345,7 +345,7 @@ def measuresheet():
     return t
 
 
-def budgetbook(fees=False):
+def budgetbook(fees=False, title="建筑工程预算书"):
     # The items of sheet 1 with their unit costs, and the main materials
     # priced under them (a main material's price is material), so the total
     # is the works' own: quota items, estimate items and cost items (a lump
@@ -379,7 +379,7 @@ def budgetbook(fees=False):
                " as 取费")
         last = "取费"
     t = template(
-        "建筑工程预算书",
+        title,
         "select deh as 定额编号,mc as 项目名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,"
         + material + " as 材料费,jxf as 机械费" + fee + ",lb as 类别 from tjb "
         "where bg=1 and lb in (" + kinds + ") and (" + TYPED + " or lb<>'子目') order by syid",
@@ -410,6 +410,7 @@ TEMPLATES = {
         titlecells=[cell("单价", "单价(元)", "定额价", "市场价")], totals=("市场合价",)),
     "建筑工程预算书": budgetbook(),
     "电力建筑工程预算书": budgetbook(fees=True),
+    "疏浚工程预算书": budgetbook(title="疏浚工程预算书"),
     "工程量清单综合单价分析表": analysis(),
     "项目总费用表": template(
         "项目总费用表",
@@ -468,6 +469,18 @@ NOT_SUBSTATION = ["机械台班单价计算表"]
 # Reports neither power budget has anything to print in: a power budget has
 # no bills.
 NOT_POWER = ["清单项目定额组成表"]
+# The waterway template (演示水运工程, a quota budget of dredging works): the
+# budget (4) and special (5) classes of the demo catalogue without the power
+# profile's reports, the books of its works named after them (WATER_TITLES,
+# WATER_FILES), and for its measures the sheet whose lines make 措施项目费:
+# the measures sheet's items and the measures priced on a base and a rate,
+# which hold a dredging job's measures. Its ships and floating plant carry
+# no split of their shift price, so it has no machine-shift sheet.
+WATER_TITLES = {"建筑工程预算书": "疏浚工程预算书", "建筑工程预算书(带取费)": "疏浚工程预算书(带取费)",
+                "措施项目预算书(带取费)": "措施项目清单计价表"}
+WATER_FILES = {"建筑工程预算书": "疏浚工程预算书", "预算书带取费": "疏浚工程预算书带取费",
+               "措施预算书带取费": "措施项目清单计价表"}
+NOT_WATERWAY = ["电力预算报表", "编制年价差计算表", "编制年价差计算表明细", "机械台班单价计算表"]
 
 
 def extensions():
@@ -543,6 +556,13 @@ def main():
                     "-- (演示报表)."],
                    [row for row in budget if row[3] in NOT_SUBSTATION] + LINE_CATALOGUE,
                    include="../变电预算模板.vxqd.d/90_reports.sql", replaced=LINE_SHEET10)
+    writecatalogue(os.path.join(templates, "演示水运工程.vxqd.d", "90_reports.sql"),
+                   ["-- 演示水运工程: the report catalogue of a waterway quota budget (pricing mode 4): the budget (4) and",
+                    "-- special (5) classes of the demo catalogue with the books of its dredging works, the measures that",
+                    "-- make its 措施项目费, and none of the power profile's reports. Demo data (演示报表)."],
+                   [(cls, code, kind, WATER_TITLES.get(title, title), WATER_FILES.get(file, file), bti)
+                    for cls, code, kind, title, file, bti in CATALOGUE
+                    if cls in (4, 5) and title not in POWER_ONLY + NOT_POWER + NOT_WATERWAY])
 
 
 if __name__ == "__main__":

@@ -32,16 +32,23 @@ CHAPTERS = [
     (SUPPLEMENT, "0007", "补充材料"),
 ]
 
-# sdc classes of the three main materials: 2 钢材, 3 钢筋, 4 木材, 5 水泥;
-# (sdc, SCXS) where SCXS turns the unit into tonnes or cubic metres.
+# The main materials (主要材料) a cost engineer lists, by their
+# three-materials class (sdc, SCBH): 2 钢材, 3 钢筋, 4 木材 and 5 水泥, the
+# three great materials, with SCXS turning the unit into tonnes or cubic
+# metres; and 1 (非三材) for the few others the region names beside them:
+# sand, stone and bricks here, the pebbles of 98_aggregate_variants.sql and
+# the ready-mixed concrete of 95_semi_finished.sql (scripts kept by hand).
+# (sdc, SCXS) by code; every other resource carries no class (0): the
+# program makes each resource with a class a main material, and
+# 主材定额价合计 sums them.
 THREE = {}
 
 R = []
 
 
-def res(code, name, model, unit, cls, chapter, price, sdc=1, scxs=0.0):
+def res(code, name, model, unit, cls, chapter, price, sdc=0, scxs=0.0):
     R.append((code, name, model, unit, cls, chapter, price))
-    if sdc != 1:
+    if sdc:
         THREE[code] = (sdc, scxs)
 
 
@@ -75,14 +82,14 @@ C = "102002000"
 res("020101", "水泥", "P.S.A 32.5", "kg", 2, C, 0.38, 5, 0.001)
 res("020102", "水泥", "P.O 42.5", "kg", 2, C, 0.45, 5, 0.001)
 res("020103", "白水泥", "", "kg", 2, C, 0.75, 5, 0.001)
-res("020201", "中砂", "", "m3", 2, C, 120.00)
-res("020202", "细砂", "", "m3", 2, C, 115.00)
-res("020301", "碎石", "5~20mm", "m3", 2, C, 110.00)
-res("020302", "碎石", "5~40mm", "m3", 2, C, 105.00)
-res("020303", "毛石", "综合", "m3", 2, C, 85.00)
+res("020201", "中砂", "", "m3", 2, C, 120.00, 1)
+res("020202", "细砂", "", "m3", 2, C, 115.00, 1)
+res("020301", "碎石", "5~20mm", "m3", 2, C, 110.00, 1)
+res("020302", "碎石", "5~40mm", "m3", 2, C, 105.00, 1)
+res("020303", "毛石", "综合", "m3", 2, C, 85.00, 1)
 res("020304", "石屑", "", "m3", 2, C, 75.00)
-res("020401", "标准砖", "240×115×53", "千块", 2, C, 450.00)
-res("020402", "烧结多孔砖", "240×115×90", "千块", 2, C, 620.00)
+res("020401", "标准砖", "240×115×53", "千块", 2, C, 450.00, 1)
+res("020402", "烧结多孔砖", "240×115×90", "千块", 2, C, 620.00, 1)
 res("020403", "蒸压加气混凝土砌块", "600×240×200", "m3", 2, C, 260.00)
 res("020404", "石灰膏", "", "m3", 2, C, 280.00)
 res("020405", "水泥瓦", "420×330", "千块", 2, C, 2800.00)

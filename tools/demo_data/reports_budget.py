@@ -219,6 +219,8 @@ TEMPLATES = {
     # bought apart; its sheet 10 holds the installation works.
     "电力预算书带取费": budgetsheet("建筑工程预算书(带取费)", 1, power=True),
     "电力安装预算书带取费": budgetsheet("安装工程预算书(带取费)", 10, power=True),
+    # The waterway template's dredging works.
+    "疏浚工程预算书带取费": budgetsheet("疏浚工程预算书(带取费)", 1),
     "清单项目定额组成表": billlist(),
     "单位工程汇总表": unitsummary(),
     "单位工程费用表带项目汇总": projectsummary(),

@@ -14,7 +14,7 @@ INSERT INTO "zck" ("zmid", "clh", "XHGG") SELECT "id", '510004', '塑钢平开�
 -- Waterproof mortar 1:2 with 5 % waterproofing powder: the library lists its cement, sand and water (361.65 元/m3,
 -- as mortar 402005) and prices the 27.5 kg of powder (2.20 元/kg = 60.50 元) into the mix's own price 422.15 元/m3.
 -- Brought into a project, the mix gets the balancing component phbtz of 60.50.
-INSERT INTO "cjb" ("cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb", "sdc", "sdcxs", "SCBH", "SCXS") VALUES ('402010', '防水砂浆', '1:2 掺5%防水粉', '', 'm3', 422.15, 422.15, 422.15, '103002000', 0, 1, 4, 1, 0, '1', 0);
+INSERT INTO "cjb" ("cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb", "sdc", "sdcxs", "SCBH", "SCXS") VALUES ('402010', '防水砂浆', '1:2 掺5%防水粉', '', 'm3', 422.15, 422.15, 422.15, '103002000', 0, 1, 4, 0, 0, '0', 0);
 INSERT INTO "cjphb" ("phid", "cjid", "sl") VALUES ('402010', '020102', 550);
 INSERT INTO "cjphb" ("phid", "cjid", "sl") VALUES ('402010', '020201', 0.94);
 INSERT INTO "cjphb" ("phid", "cjid", "sl") VALUES ('402010', '020501', 0.3);

@@ -2,7 +2,7 @@
 -- power machines whose shifts the utility price sheets of the demo templates are made of. Demo data
 -- (演示数据): plausible figures, each machine's price the sum of its composition at library prices.
 INSERT INTO "cjsyb" ("id", "sybid", "NodeId", "btm") VALUES (41, '104005000', '00040005', '动力机械');
-INSERT INTO "cjb" ("cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb", "sdc", "sdcxs", "SCBH", "SCXS") VALUES ('020510', '风', '压缩空气', '', 'm3', 0.165, 0.165, 0.165, '102002000', -1, 1, 2, 1, 0, '1', 0);
+INSERT INTO "cjb" ("cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb", "sdc", "sdcxs", "SCBH", "SCXS") VALUES ('020510', '风', '压缩空气', '', 'm3', 0.165, 0.165, 0.165, '102002000', -1, 1, 2, 0, 0, '0', 0);
 -- 柴油发电机组 200kW: 150 + 30 + 2 × 138 + 155.2 × 7.5 = 1620.00 (1200 kW·h a shift).
 INSERT INTO "cjb" ("cjid", "mc", "xhgg", "cj", "dw", "dedj", "scdj", "nbdj", "sybh", "sc", "xs", "cjlb", "sdc", "sdcxs", "SCBH", "SCXS") VALUES ('305001', '柴油发电机组', '200kW', '', '台班', 1620, 1620, 1620, '104005000', 0, 1, 3, 0, 0, '0', 0);
 INSERT INTO "cjphb" ("phid", "cjid", "sl") VALUES ('305001', '990101', 150);

@@ -8,3 +8,9 @@ UPDATE xtxx SET nr = '水运工程定额（演示）' WHERE mc = '编制依据';
 -- of the project's offshore box; the works start as inland works.
 INSERT INTO xtxx (mc, nr) VALUES ('外海设置', '外海工程');
 INSERT INTO xtxx (mc, nr) VALUES ('是否外海', '否');
+-- A waterway job's tabs: its works on 分部分项 (the name the resource summary's tree gives them, which tells their
+-- sheet) and its measures on 措施项目; the price-difference table is the unit's, no building's. A quota budget of
+-- dredging works takes no bills: the project names no bill library.
+UPDATE xtxx SET nr = '工程信息\分部分项\措施项目\其他项目\工料机汇总\费用汇总\报表输出\项目汇总\调试工程\|True\True\True\True\True\True\True\True\False\' WHERE mc = '选项页';
+UPDATE xtxx SET nr = '措施项目\其他措施\其他项目\规费\价差\安装价差\|True\True\True\True\True\False\' WHERE mc = '其他项目';
+UPDATE xtxx SET nr = '' WHERE mc = '清单库';

@@ -44,4 +44,4 @@ INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (15, 16, '要求', 'yq'
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (15, 17, '厂家', 'cj', 0, '', 0);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (15, 18, '三大材', 'sdc', 0, '', 0);
 INSERT INTO bg (bgid, col, mc, gs, yc, xs, width) VALUES (15, 19, '备注', 'note', 0, '', 0);
-INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, xs, zc, sdc, sdcxs, note) VALUES ('phbtz', '含量调整', '', '元', 1, 1, 2, 0, 1, 0, 1, 0, '');
+INSERT INTO cjb (cjid, mc, xhgg, dw, dedj, scdj, cjlb, sc, xs, zc, sdc, sdcxs, note) VALUES ('phbtz', '含量调整', '', '元', 1, 1, 2, 0, 1, 0, 0, 0, '');

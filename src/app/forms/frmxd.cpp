@@ -235,7 +235,7 @@ void Frmxd::showstate() {
     }
     m_opt[s.option]->setChecked(true);
     m_label[1]->setText(s.provincelabel);
-    m_label[3]->setText(s.voltagelabel);
+    m_label[3]->setText(s.voltagecaption());
     m_lists->setVisible(s.listsvisible);
     m_label[3]->setVisible(s.voltagevisible);
     m_combo[2]->setVisible(s.voltagevisible);

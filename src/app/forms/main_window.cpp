@@ -97,6 +97,12 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
         // The edits 撤消 takes back are the window's own.
         BarModel& bars = mainbars();
         bars.setenabled(QStringLiteral("miEundo"), sheet::canundo(w->session()));
+        // The status band names the window's own libraries: its quota
+        // library, and its bill library, or none (the combo's prompt) for a
+        // project that names none, as a quota budget of dredging works.
+        const project::ProjectSession& session = w->session();
+        if (!session.quotalibname.isEmpty()) bars.setcombotext(QStringLiteral("comdek"), session.quotalibname);
+        bars.setcombotext(QStringLiteral("comqdk"), session.billlibname);
         // The pricing-mode tool is the window's: hidden over a quota budget,
         // shown with its mode over a bill project.
         const int mode = w->session().pricingmode;

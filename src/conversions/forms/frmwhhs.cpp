@@ -39,13 +39,16 @@ Frmwhhs::Frmwhhs(project::ProjectSession& session, QWidget* parent) : QDialog(pa
     auto* places = new QHBoxLayout(place);
     m_place = {option(place, "Option1", 0, QStringLiteral("内港")), option(place, "Option1", 1, QStringLiteral("外海"))};
     for (QRadioButton* b : m_place) places->addWidget(b);
-    m_place[0]->setChecked(true);
+    // The project's box 外海工程 chooses where the works are: ticked, the
+    // dialog opens on 外海 with its coefficients.
+    const bool offshore = session.offshore == QStringLiteral("1");
+    m_place[offshore ? 1 : 0]->setChecked(true);
     auto* row = new QHBoxLayout;
     row->addWidget(scope);
     row->addWidget(place);
     layout->addLayout(row);
     auto* form = new QFormLayout;
-    const OffshoreChoice defaults = offshoredefaults(false);
+    const OffshoreChoice defaults = offshoredefaults(offshore);
     const QString start[] = {defaults.labour, defaults.machine};
     const QString captions[] = {QStringLiteral("人工系数"), QStringLiteral("机械系数")};
     for (int i = 0; i < 2; ++i) {

@@ -1,7 +1,8 @@
 #pragma once
 // Frmwhhs, 外海\内港的换算: the labour and ship-shift machine coefficients
 // of the quota items of the current sheet, all of them or the selected ones
-// (offshore.h). 外海 proposes 1.1 and 1.25, 内港 1 and 1.
+// (offshore.h). 外海 proposes 1.1 and 1.25, 内港 1 and 1; it opens on 外海
+// when the project is offshore (its box 外海工程 ticked).
 #include <QDialog>
 #include <array>
 

@@ -803,6 +803,7 @@ TEST_F(DemoEstimateRoad, ARateTypedOnTheFeeSummaryReachesTheTotal) {
 // summary has it (scaffold 9084.20 and both measure tables), and as bill
 // items what the total holds besides it, the statutory fees and the tax:
 // 直接工程费 35275.02 + 企业管理费 4465.08 + 利润 2976.76 + 价差 2232.65.
+// Its main materials are those the library lists as such.
 TEST_F(DemoEstimateRoad, BidEvaluationFilesOfTheQuotaBudgetAddUp) {
     pricedestimate(false);
     if (HasFatalFailure()) return;
@@ -829,6 +830,22 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesOfTheQuotaBudgetAddUp) {
                                     QStringLiteral("价差")}),
               (QStringList{"A10-1", "安全文明施工费", "夜间施工增加费", "二次搬运费", "冬雨季施工增加费",
                            "已完工程及设备保护费"}));
+    // The unit holds no 主材 row: 主材定额价合计 holds the materials the
+    // library lists as main materials alone, at quota prices: 水泥 2,837.856
+    // kg × 0.45 = 1,277.04, 白水泥 12.36 kg × 0.75 = 9.27 and 中砂 6.31488 m3
+    // × 120 = 757.79 of sheet 1, 木脚手板 0.15 m3 × 1,500 = 225.00 of the
+    // measures: 2,269.09. The bid file marks them, and them only, as main
+    // materials.
+    EXPECT_MONEY_EQ(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'dezc'").arg(unit)), 2269.09);
+    QStringList main;
+    const std::function<void(const exchange::XmlElement&)> walk = [&](const exchange::XmlElement& e) {
+        if (e.name == QStringLiteral("ResourceItem") && e.value(QStringLiteral("MainMaterialFlag")) != QStringLiteral("False"))
+            main << e.value(QStringLiteral("Code")) + QLatin1Char(' ') + e.value(QStringLiteral("MainMaterialFlag"));
+        for (const exchange::XmlElement& c : e.children) walk(c);
+    };
+    walk(*units[0]);
+    main.sort();
+    EXPECT_EQ(main, (QStringList{"020102 True", "020103 True", "020201 True", "030105 True"}));
 }
 
 // 40 m2 of doors on the quota budget: A4-1 typed with its quantity, the door
@@ -841,8 +858,9 @@ TEST_F(DemoEstimateRoad, BidEvaluationFilesOfTheQuotaBudgetAddUp) {
 // item's 1089.89 (0.4 × 2724.73) and the door row's 27200 on the sheet. The
 // resource summary and its report total the same, 其他材料 among them; the
 // labour is no main material anywhere (in the summary, the price list, the
-// bid file), while the materials are, so 主材定额价合计 dezc is 27.80 +
-// 154.80 + 1.826.
+// bid file), nor are the screws, the foam and 其他材料, which the library
+// lists as no main material: 主材定额价合计 dezc is the door's at its quota
+// price 0.00.
 TEST_F(DemoEstimateRoad, ADoorsResourcesAddUpToTheSheetAndItsLabourIsNoMainMaterial) {
     quotabudget(QStringLiteral("演示综合楼"));
     if (HasFatalFailure()) return;
@@ -867,15 +885,15 @@ TEST_F(DemoEstimateRoad, ADoorsResourcesAddUpToTheSheetAndItsLabourIsNoMainMater
     EXPECT_MONEY_EQ(number(counted.arg(QStringLiteral("sum(scdj * shl * xs)"))), 28289.89);
     EXPECT_NEAR(number(counted.arg(QStringLiteral("sum(shl)")) + QStringLiteral(" AND cjid = '070101'")), 0.4,
                 1e-9);
-    EXPECT_NEAR(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'dezc'").arg(unit)),
-                184.426, 1e-6);
+    EXPECT_NEAR(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'dezc'").arg(unit)), 0,
+                1e-6);
     EXPECT_EQ(
         text(QStringLiteral("SELECT group_concat(cjid) FROM (SELECT cjid FROM rcj WHERE cjlb IN (1, 3) AND "
                             "coalesce(zc, 0) <> 0 ORDER BY cjid)")),
         QString());
     EXPECT_EQ(text(QStringLiteral("SELECT group_concat(cjid) FROM (SELECT cjid FROM rcj WHERE cjlb = 2 AND "
                                   "coalesce(zc, 0) <> 0 ORDER BY cjid)")),
-              QStringLiteral("060103,060104,070101"));
+              QString());
 
     // 工料机汇总表 on the report tab: 其他材料 listed, the total the sheet's.
     ASSERT_TRUE(showreport(QStringLiteral("工料机汇总表")));
@@ -907,8 +925,8 @@ TEST_F(DemoEstimateRoad, ADoorsResourcesAddUpToTheSheetAndItsLabourIsNoMainMater
                   0);
     }
 
-    // The bid file: the labour and the machines (none here) are written as
-    // no main material, the materials as main materials.
+    // The bid file: the labour, the machines (none here) and these
+    // materials are written as no main material.
     const exchange::XmlElement root = exportbidfiles();
     ASSERT_EQ(test::prompts().texts(),
               QStringList{QStringLiteral("电子评标文件[演示综合楼.xml]已成功生成!")});
@@ -925,7 +943,7 @@ TEST_F(DemoEstimateRoad, ADoorsResourcesAddUpToTheSheetAndItsLabourIsNoMainMater
     EXPECT_EQ(flags.filter(QRegularExpression(QStringLiteral("^0001"))),
               (QStringList{"000101 1 False", "000102 1 False"}));
     EXPECT_EQ(flags.filter(QRegularExpression(QStringLiteral("^0[67]0"))),
-              (QStringList{"060103 2 True", "060104 2 True", "070101 2 True"}));
+              (QStringList{"060103 2 False", "060104 2 False", "070101 2 False"}));
 }
 
 // The priced estimate with a formwork bill beside the scaffold on the

@@ -8,11 +8,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QStatusBar>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "app/forms/program_dialogs.h"
 #include "conversions/forms/forhs1.h"
@@ -349,6 +352,155 @@ TEST_F(WaterwayRoad, AConversionOpenedAgainShowsItsChoicesAndOkUnchangedChangesN
     EXPECT_EQ(rowsof(*session()->projectdb, lines), converted);
     EXPECT_MONEY_EQ(field(id, "jxf"), 49413.50);
     EXPECT_EQ(data(1).text(rowat(1, id), 2), QStringLiteral("S1-1换"));
+// The library gives every resource of its dredging quotas an empty
+// three-materials class (SCBH ''): no main material. S1-1 and S1-2 typed
+// (their conversion dialogs left with 取消), 汇总计算, and 工料机汇总 →
+// 主要材料 clicked: it lists nothing of theirs, no 主材 box is ticked, the
+// labour, the wire rope and the ships stand as no main material in the
+// summary and the price list, and 主材定额价合计 is 0.
+TEST_F(WaterwayRoad, AnEmptyClassOfTheLibraryMakesNoMainMaterial) {
+    startwaterway();
+    if (HasFatalFailure()) return;
+    const auto cancel = [](conversions::Forhs1* d) { d->reject(); };
+    const qint64 cutter = typeconverted("S1-1", 50000, cancel);
+    typeconverted("S1-2", 20000, cancel);
+    recalculate();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    EXPECT_MONEY_EQ(field(cutter, "jxf"), 35720.00);
+
+    window()->sstab1(0)->setCurrentIndex(4);
+    settle();
+    QTreeWidget* tree = window()->tree1(5);
+    const QList<QTreeWidgetItem*> nodes = tree->findItems(QStringLiteral("主要材料"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(nodes.size(), 1);
+    tree->setCurrentItem(nodes[0]);
+    emit tree->itemClicked(nodes[0], 0);
+    settle();
+    grid::GridData& g = data(12);
+    QStringList listed;
+    for (int r = g.fixedRows(); r < g.rowCount(); ++r)
+        if (!g.text(r, 1).isEmpty()) listed << g.text(r, 1);
+    EXPECT_EQ(listed, QStringList{});
+
+    const QStringList codes = {"RG001", "CL001", "JX101", "JX102", "JX103", "JX104", "JX105", "JX106"};
+    const QString where = QStringLiteral("cjid IN ('%1')").arg(codes.join(QStringLiteral("','")));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(DISTINCT cjid) FROM rcj WHERE ") + where), codes.size());
+    for (const char* table : {"rcj", "cjb"})
+        EXPECT_EQ(text(QStringLiteral("SELECT group_concat(cjid) FROM %1 WHERE coalesce(zc, 0) <> 0 AND ")
+                           .arg(QLatin1String(table)) +
+                       where),
+                  QString())
+            << table;
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM hlb WHERE typeof(sdc) NOT IN ('integer', 'null')")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'dezc'").arg(unit)), 0);
+}
+
+// The shipped waterway template is a dredging job's. The quick wizard
+// captions the box of its classes 工程类别:, and the project made from it
+// writes no capacity and voltage. The window's tabs name its works 分部分项
+// (no building tab), its measures sheet holds its top row alone (no
+// scaffold, no formwork), its size is the volume it dredges (疏浚工程量, no
+// 建筑面积) and its project summary's index is per m3; the status band
+// names its quota library and no bill library; its catalogue holds the
+// books of its dredging works and the measures that make 措施项目费, and
+// none of the power profile's reports.
+TEST_F(WaterwayRoad, TheTemplateIsADredgingJobs) {
+    QString caption;
+    QStringList classes;
+    QTimer driver;
+    onwizard(driver, [&](app::Frmxd* w) {
+        const auto* label = w->findChild<QLabel*>(QStringLiteral("Label13"));
+        caption = label ? label->text() : QString();
+        for (int i = 0; i < w->combo1(2)->count(); ++i) classes << w->combo1(2)->itemText(i);
+        makeinwizard(w, QStringLiteral("进港航道疏浚"), QStringLiteral("演示水运工程"), false);
+    });
+    startprogram({QStringLiteral("gujia")});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
+    showatroadsize();
+    unit = *session()->curunit;
+    EXPECT_EQ(classes, (QStringList{"一类", "二类", "三类"}));
+    EXPECT_EQ(caption, QStringLiteral("工程类别:"));
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM xtxx WHERE mc = '容量及电压'")), QStringLiteral("0"));
+    EXPECT_FALSE(window()->findChild<QComboBox*>(QStringLiteral("Combo1(4)"))->isVisibleTo(window()));
+
+    QStringList tabs;
+    for (int i = 0; i < window()->sstab1(0)->count(); ++i)
+        if (window()->sstab1(0)->isTabVisible(i)) tabs << window()->sstab1(0)->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"工程信息", "分部分项", "措施项目", "其他项目", "工料机汇总", "费用汇总", "报表输出",
+                                 "项目汇总"}));
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat(lb || ' ' || mc) FROM tjb WHERE glid = %1 AND bg = 10").arg(unit)),
+              QStringLiteral("工程 措施项目"));
+    EXPECT_EQ(text(QStringLiteral("SELECT mc FROM gcxx WHERE bl = 'jzmj'")), QStringLiteral("疏浚工程量(m3)"));
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM gcxx WHERE mc LIKE '%建筑面积%'")), QStringLiteral("0"));
+    EXPECT_EQ(text(QStringLiteral("SELECT mc FROM xmb WHERE glid = %1 AND lb = '指标'").arg(unit)),
+              QStringLiteral("单位投资(元/m3)"));
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM gcxxtree WHERE mc = '土方计算' OR nr LIKE '%建筑面积%'")),
+              QStringLiteral("0"));
+
+    // The status band: the combos as the user sees them.
+    QString quotalib, billlib = QStringLiteral("?");
+    for (QComboBox* c : main()->statusBar()->findChildren<QComboBox*>()) {
+        if (c->placeholderText() == QStringLiteral("选择定额库")) quotalib = c->currentText();
+        if (c->placeholderText() == QStringLiteral("选择清单库")) billlib = c->currentText();
+    }
+    EXPECT_EQ(quotalib, QStringLiteral("演示水运工程定额"));
+    EXPECT_EQ(billlib, QString());
+
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    QStringList reports;
+    for (QTreeWidgetItemIterator it(window()->tree1(6)); *it; ++it) reports << (*it)->text(0);
+    for (const char* title : {"疏浚工程预算书", "疏浚工程预算书(带取费)", "措施项目清单计价表", "单位工程费用汇总表",
+                              "工料机汇总表"})
+        EXPECT_TRUE(reports.contains(QString::fromUtf8(title))) << title;
+    for (const char* title : {"电力预算报表", "编制年价差计算表", "费用预算表", "建筑工程预算书",
+                              "建筑工程预算书(带取费)", "措施项目预算书(带取费)", "机械台班单价计算表"})
+        EXPECT_FALSE(reports.contains(QString::fromUtf8(title))) << title;
+}
+
+// The project box 外海工程 says where the works are. Ticked, the quota
+// items typed afterwards are priced offshore at once (S1-1: labour 4 × 80 ×
+// 1.1 = 352.00, ship shifts (1.2 × 28,000 + 0.6 × 1,800 + 0.3 × 3,200) ×
+// 1.25 + the bulldozer on shore 0.1 × 800 = 44,630.00), the file keeps
+// 是否外海 是, and 外海\内港的换算 opens on 外海 with 1.1 and 1.25.
+// Cleared, a quota typed is priced inland again (320.00, 35,720.00) and the
+// dialog opens on 内港.
+TEST_F(WaterwayRoad, TheOffshoreBoxLeadsTheConversionAndTheItemsTypedAfterIt) {
+    startwaterway();
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(0);
+    settle();
+    auto* box = window()->findChild<QCheckBox*>(QStringLiteral("Check5"));
+    ASSERT_TRUE(box && box->isVisibleTo(window()));
+    EXPECT_EQ(box->text(), QStringLiteral("外海工程"));
+    const auto cancel = [](conversions::Forhs1* d) { d->reject(); };
+    const auto dialogopenson = [&](bool sea) {
+        whilemodal([&] { click(QStringLiteral("miEhs2")); },
+                   [&](QWidget* w) {
+                       ASSERT_TRUE(qobject_cast<conversions::Frmwhhs*>(w)) << w->metaObject()->className();
+                       EXPECT_EQ(w->findChild<QRadioButton*>(QStringLiteral("Option1(1)"))->isChecked(), sea);
+                       EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("Text2(0)"))->text(), sea ? "1.1" : "1");
+                       EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("Text2(1)"))->text(), sea ? "1.25" : "1");
+                   });
+    };
+    for (const bool sea : {true, false}) {
+        SCOPED_TRACE(sea ? "外海" : "内港");
+        window()->sstab1(0)->setCurrentIndex(0);
+        settle();
+        box->click();
+        settle();
+        ASSERT_EQ(box->isChecked(), sea);
+        EXPECT_EQ(text(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '是否外海'")), sea ? "是" : "否");
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        const qint64 cutter = typeconverted("S1-1", 50000, cancel);
+        EXPECT_MONEY_EQ(field(cutter, "rgf"), sea ? 352.00 : 320.00);
+        EXPECT_MONEY_EQ(field(cutter, "jxf"), sea ? 44630.00 : 35720.00);
+        EXPECT_DOUBLE_EQ(line(cutter, "JX105", "xs"), 1);
+        EXPECT_DOUBLE_EQ(line(cutter, "CL001", "xs"), 1);
+        dialogopenson(sea);
+    }
 }
 
 }  // namespace

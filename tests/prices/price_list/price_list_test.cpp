@@ -184,6 +184,8 @@ TEST_F(PriceList, TheBalanceIsTheLibraryPriceLessTheSumToTheCent) {
     EXPECT_DOUBLE_EQ(d().scalar(QStringLiteral("SELECT scdj FROM hlb WHERE id = 7")).toDouble(), 12.5);
 }
 
+// A three-materials library's class is listed as the number it gives (钢筋
+// 2); a class that is no number (木), below 1 or empty is none.
 TEST_F(PriceList, AThreeMaterialsLibraryGivesItsClassAndFactor) {
     s->libraries.libthreemat = true;
     s->libraries.quotalibdb->executeScript(QStringLiteral(
@@ -199,7 +201,7 @@ TEST_F(PriceList, AThreeMaterialsLibraryGivesItsClassAndFactor) {
         const char* code;
         int sdc;
         double sdcxs;
-    } cases[] = {{"S1", 1, 1.02}, {"S2", 1, 0}, {"S3", 0, 0}, {"S4", 0, 0}};
+    } cases[] = {{"S1", 2, 1.02}, {"S2", 0, 0}, {"S3", 0, 0}, {"S4", 0, 0}};
     for (const auto& c : cases) {
         db::Recordset r =
             d().query(QStringLiteral("SELECT sdc, sdcxs FROM cjb WHERE cjid = ?"), {QString::fromLatin1(c.code)});

@@ -3,6 +3,7 @@
 // expanded one level, attributes from the item rows, the price list and the
 // library, the per-unit copy, the stale flag and a failed rebuild.
 #include <QMap>
+#include <tuple>
 
 #include "app/app_state.h"
 #include "platform/db/database.h"
@@ -235,6 +236,30 @@ TEST_F(CompositePrices, ThreeMaterialsLibraryMarksMainMaterials) {
         EXPECT_DOUBLE_EQ(r.number(QStringLiteral("sdcxs")), c.sdcxs) << c.code;
         EXPECT_EQ(int(d().scalar(QStringLiteral("SELECT zc FROM cjb WHERE cjid = ?"), {code}).toDouble()), c.zc)
             << c.code;
+    }
+}
+
+// A class the items' records hold as text (an empty class a library gave,
+// as older projects stored it, or one that is no number) makes no main
+// material; a number of 1 or more does, as the library reads it.
+TEST_F(CompositePrices, AClassThatIsNoNumberMakesNoMainMaterial) {
+    s->libraries.libthreemat = true;
+    d().executeScript(QStringLiteral(
+        "INSERT INTO hlb (id, cjid, mc, shl, xs, cjlb, sdc) VALUES (1, 'E', '人工', 1, 1, 1, '');"
+        "INSERT INTO hlb (id, cjid, mc, shl, xs, cjlb, sdc) VALUES (1, 'T', '钢丝绳', 1, 1, 2, '钢');"
+        "INSERT INTO hlb (id, cjid, mc, shl, xs, cjlb, sdc) VALUES (1, 'H', '半', 1, 1, 2, '0.5');"
+        "INSERT INTO hlb (id, cjid, mc, shl, xs, cjlb, sdc) VALUES (1, 'C', '水泥', 1, 1, 2, '5');"));
+    ASSERT_TRUE(prices::rcj(*s, 1));
+    for (const auto& [code, zc, sdc] : {std::tuple{"E", 0, 0}, std::tuple{"T", 0, 0}, std::tuple{"H", 0, 0},
+                                        std::tuple{"C", -1, 5}}) {
+        db::Recordset r = d().query(QStringLiteral("SELECT zc, sdc FROM rcj WHERE cjid = ?"), {QString::fromLatin1(code)});
+        ASSERT_FALSE(r.eof()) << code;
+        EXPECT_EQ(int(r.number(QStringLiteral("zc"))), zc) << code;
+        EXPECT_EQ(r.field(QStringLiteral("sdc")).toString(), QString::number(sdc)) << code;
+        EXPECT_EQ(int(d().scalar(QStringLiteral("SELECT zc FROM cjb WHERE cjid = ?"), {QString::fromLatin1(code)})
+                          .toDouble()),
+                  zc)
+            << code;
     }
 }
 

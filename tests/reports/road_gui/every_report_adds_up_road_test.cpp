@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextDocument>
 #include <functional>
 #include <optional>
@@ -738,7 +739,10 @@ void groupedas(const QList<Line>& lines, const Window& w, const Groups& groups) 
     int items = 0;
     for (const Line& l : lines) {
         if (const auto m = heading.match(l.value(QStringLiteral("名称"))); m.hasMatch()) {
-            printed << (group = m.captured(1));
+            group = m.captured(1);
+            // The waterway region names its machines' cost for its ships.
+            if (group == QStringLiteral("船舶机械使用费")) group = QStringLiteral("机械费");
+            printed << group;
             continue;
         }
         const QString code = l.value(QStringLiteral("编码"));
@@ -2660,7 +2664,8 @@ TEST_F(EveryReportOfASubstation, ImportedAndPricedEveryReportAddsUp) {
 // ---- a project of each shipped template, with what an estimate holds ----
 //
 // A project made by the quick wizard from each shipped template (the bill
-// of quantities, the quota budget, the power line, the substation), a
+// of quantities, the quota budget, the power line, the substation, and the
+// waterway dredging budget in the waterway region's own folder), a
 // quota item typed under one of its headings, and through the program's
 // commands: a main material (插入主材) and a piece of equipment (插入设备)
 // below the item, a material the owner supplies (甲供材) and one at a
@@ -2689,6 +2694,8 @@ struct ShippedTemplate {
     const char* item;      // the quota item typed
     double quantity;
     bool wizard = true;  // made by the quick wizard, else a copy of the template opened (打开)
+    const char* region = "";  // the region file of the user's folder (a region of its own), else the demo region's
+    const char* book = "建筑工程预算书(带取费)";  // the book of the works with their fees
 };
 
 // (A substation's reports read by the power budget's rules.)
@@ -2733,6 +2740,35 @@ protected:
         }
     }
 
+    // 主材定额价合计 (dezc) holds the unit's main materials only: its 主材
+    // rows and the materials the library lists as main materials (a
+    // three-materials class SCBH of 1 or more); no labour, no machine is
+    // one, in the summary or the price list. The figure `main` of the 主材
+    // rows is given.
+    void mainmaterialsonly(double main) {
+        QSet<QString> listed;
+        for (db::Recordset rs = session()->libraries.quotalibdb->query(QStringLiteral("SELECT cjid, SCBH FROM cjb"));
+             !rs.eof(); rs.moveNext()) {
+            bool ok = false;
+            if (rs.text(QStringLiteral("SCBH")).trimmed().toDouble(&ok) >= 1 && ok)
+                listed.insert(rs.text(QStringLiteral("cjid")));
+        }
+        double classed = 0;
+        for (db::Recordset rs = session()->projectdb->query(QStringLiteral(
+                 "SELECT cjid, dedj * shl AS amount FROM rcj WHERE coalesce(sc, 0) <> 0 AND cjlb = 2"));
+             !rs.eof(); rs.moveNext())
+            if (listed.contains(rs.text(QStringLiteral("cjid")))) classed += rs.number(QStringLiteral("amount"));
+        EXPECT_NEAR(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'dezc'").arg(unit)),
+                    main + classed, 0.005)
+            << "主材定额价合计";
+        for (const char* table : {"rcj", "cjb"})
+            EXPECT_EQ(text(QStringLiteral("SELECT group_concat(cjid) FROM %1 WHERE cjlb IN (1, 3) AND "
+                                          "coalesce(zc, 0) <> 0")
+                               .arg(QLatin1String(table))),
+                      QString())
+                << table << ": labour or machines as main materials";
+    }
+
     // The resources priced into the unit's rows (its items, main materials
     // and equipment): each row's own, a composite's through its parts; not
     // the amounts in yuan an item's composition may carry (人工调整, 材料调整,
@@ -2755,7 +2791,26 @@ protected:
 
 TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     const ShippedTemplate& t = GetParam();
-    if (t.wizard) {
+    if (*t.region) {
+        // The user's folder holds the region's file alone (the first
+        // region file of a folder chooses its region); its wizard offers
+        // the template first.
+        const QDir folder(programFolder());
+        for (const QString& other : folder.entryList({QStringLiteral("*.sys")}, QDir::Files)) {
+            if (other == QString::fromUtf8(t.region)) continue;
+            ASSERT_TRUE(QFile::remove(folder.filePath(other))) << other.toStdString();
+        }
+        ASSERT_TRUE(folder.exists(QString::fromUtf8(t.region)));
+        QTimer driver;
+        onwizard(driver, [&](app::Frmxd* w) {
+            EXPECT_EQ(w->combo1(4)->currentText(), QString::fromUtf8(t.name));
+            makeinwizard(w, QString::fromUtf8(t.project), QString::fromUtf8(t.name), false);
+        });
+        startprogram({QStringLiteral("gujia")});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
+        showatroadsize();
+    } else if (t.wizard) {
         startwithnewproject(QString::fromUtf8(t.project), QString::fromUtf8(t.name));
     } else {
         startwithoutproject();
@@ -2809,11 +2864,15 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     const qint64 equipment = insertmaterial("miESB", item, {"潜水泵", "台", 2, 1500, 1500});
     if (HasFatalFailure() || HasFailure()) return;
     recalculate();
+    mainmaterialsonly(1.2 * 3900);
     // The item's materials, as 工料机汇总 lists them.
     const QStringList priced = pricedresources();
     QStringList materials;
     for (const QString& code : materialsshown())
         if (priced.contains(code)) materials << code;
+    // An item of a single material (a dredging quota's wire rope): the main
+    // material inserted is bought at a provisional price.
+    if (materials.size() == 1) materials << text(QStringLiteral("SELECT cjid FROM hlb WHERE id = %1").arg(material));
     ASSERT_GE(materials.size(), 2) << materials.join(' ').toStdString();
     supplyof(materials[0], QStringLiteral("甲供材"));
     supplyof(materials[1], QStringLiteral("暂定材料"));
@@ -2859,10 +2918,18 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
         for (const QString& code : resources)
             EXPECT_TRUE(listed.contains(code)) << code.toStdString() << ", priced into a row, is not listed";
     };
-    const QStringList titles = t.wizard ? checkcatalogue({}, true) : checksubstationcatalogue();
+    // The books a template names after its works read as the building ones.
+    std::vector<Rule> books;
+    for (const auto& [own, as] : {std::pair{"疏浚工程预算书", "建筑工程预算书"},
+                                  std::pair{"疏浚工程预算书(带取费)", "建筑工程预算书(带取费)"}}) {
+        ASSERT_TRUE(ruleof(QString::fromUtf8(as))) << as;
+        books.push_back(*ruleof(QString::fromUtf8(as)));
+        books.back().title = own;
+    }
+    const QStringList titles = t.wizard ? checkcatalogue(books, true) : checksubstationcatalogue();
     alsocheck = nullptr;
     EXPECT_GE(summaries.size(), 3) << summaries.join(' ').toStdString();
-    for (const char* title : {"建筑工程预算书(带取费)", "单位工程费用汇总表"})
+    for (const char* title : {t.book, "单位工程费用汇总表"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
 
     // The fee summary closes on the estimate's total, which the project
@@ -2884,7 +2951,7 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
 }
 
 std::string templatename(const ::testing::TestParamInfo<ShippedTemplate>& info) {
-    static const char* names[] = {"BillTemplate", "QuotaTemplate", "PowerLine", "Substation"};
+    static const char* names[] = {"BillTemplate", "QuotaTemplate", "PowerLine", "Substation", "Waterway"};
     return names[info.index];
 }
 
@@ -2894,7 +2961,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShippedTemplate{"演示定额预算", "演示综合楼", "", "1 楼地面工程", "", "A6-8", 120},
                       ShippedTemplate{"演示送电线路", "演示送电线路一期", "一、基础工程", "", "", "A1-5", 30},
                       ShippedTemplate{"变电预算模板", "演示变电站", "一、主要生产工程", "", "", "YT2-1", 50,
-                                      false}),
+                                      false},
+                      ShippedTemplate{"演示水运工程", "进港航道疏浚", "", "", "", "S1-1", 50000, true, "sysd.sys",
+                                      "疏浚工程预算书(带取费)"}),
     templatename);
 
 }  // namespace

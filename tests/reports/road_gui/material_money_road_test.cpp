@@ -164,6 +164,9 @@ TEST_F(MaterialMoney, ASubstationsMainMaterialIsInItsWorksAndBearsTheirFees) {
 
     EXPECT_MONEY_EQ(shown(item, "hj"), 3087.06);
     EXPECT_MONEY_EQ(shown(steel, "hj"), 5987.23);
+    // The steel is the unit's one main material: 主材定额价合计 holds it
+    // alone at its quota price, 1.2 × 3,000; YT1-1's labour is none.
+    EXPECT_MONEY_EQ(number(QStringLiteral("SELECT je FROM xtbl WHERE glid = %1 AND bl = 'dezc'").arg(unit)), 3600.00);
     EXPECT_MONEY_EQ(shown(heading, "hj"), 9074.29);
     EXPECT_MONEY_EQ(feeline(QStringLiteral("建筑工程费")), 9074.29);
     const std::unique_ptr<db::Database> file = savedfile();
