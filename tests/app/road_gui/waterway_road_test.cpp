@@ -352,6 +352,8 @@ TEST_F(WaterwayRoad, AConversionOpenedAgainShowsItsChoicesAndOkUnchangedChangesN
     EXPECT_EQ(rowsof(*session()->projectdb, lines), converted);
     EXPECT_MONEY_EQ(field(id, "jxf"), 49413.50);
     EXPECT_EQ(data(1).text(rowat(1, id), 2), QStringLiteral("S1-1换"));
+}
+
 // The library gives every resource of its dredging quotas an empty
 // three-materials class (SCBH ''): no main material. S1-1 and S1-2 typed
 // (their conversion dialogs left with 取消), 汇总计算, and 工料机汇总 →
