@@ -44,6 +44,8 @@ constexpr int kKindCol = 3;
 constexpr int kNameCol = 4;
 constexpr int kUnitCol = 5;
 constexpr int kLevels = 11;
+// The kind of the unit's top row.
+const QString kTopKind = QStringLiteral("工程");
 // The index of the resources by name the import makes for its own length.
 const QLatin1String kNameIndex("gj_import_hlb_mc");
 // The index of the mixes' components by mix the import makes for its own
@@ -583,7 +585,12 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 // rows, which each UPDATE setting it rewrites).
                 const bool kindstored =
                     k == QStringLiteral("子目") || k == QStringLiteral("主材") || k == QStringLiteral("清单");
-                if (!k.isEmpty() && !kindstored) w.set(QStringLiteral("lb"), k);
+                // "工程" names the unit's top row alone: a heading the
+                // workbook puts at the outline's top lands below it and keeps
+                // the name the sheet gives its level. Below the top, a 工程
+                // row would be taken for a top row: a heading put in at it
+                // would go beside it, not under it.
+                if (!k.isEmpty() && !kindstored && k != kTopKind) w.set(QStringLiteral("lb"), k);
                 if (!c0.isEmpty()) {
                     w.set(QStringLiteral("deh"), c0, col.caption(col.code));
                     if (k == QStringLiteral("清单") && c0.size() >= 9)
@@ -745,10 +752,10 @@ SheetImportResult importrows(project::ProjectSession& s, grid::GridData& g, cons
                 if (id) {
                     billanchor = id;
                     levelrow[size_t(v)] = id;
-                    // The rows below it are its own until the next heading:
-                    // no level below it keeps an earlier heading's row.
-                    for (int down = v + 1; down < kLevels; ++down)
-                        if (levelrow[size_t(down)] || down <= v + 2) levelrow[size_t(down)] = id;
+                    // The rows below it are its own until the next heading,
+                    // however many levels down: no level below it keeps an
+                    // earlier heading's row, nor sends a row out of it.
+                    for (int down = v + 1; down < kLevels; ++down) levelrow[size_t(down)] = id;
                 }
                 if (q.isEmpty() || number(q) <= 0) q = QStringLiteral("1");
             }

@@ -213,7 +213,8 @@ TEST_F(AnsweringCommandsRoad, ADoubleClickOnABillOfTheLibraryTreePutsItIntoTheSh
 // 撤消 is on exactly when the window has an edit to take back: off in a
 // new project though another project was edited, on after a quantity is
 // typed and still after a bill is put in from the library list or a
-// generator has run, and the press takes back that typed quantity.
+// generator has run, and the press takes back that typed quantity, not a
+// newer edit another window made to a row of the same id.
 TEST_F(AnsweringCommandsRoad, UndoIsOnExactlyWhenTheWindowHasSomethingToTakeBack) {
     startwithnewproject(QStringLiteral("撤消一"));
     if (HasFatalFailure()) return;
@@ -260,12 +261,22 @@ TEST_F(AnsweringCommandsRoad, UndoIsOnExactlyWhenTheWindowHasSomethingToTakeBack
     click(QStringLiteral("miEgjjs"));
     EXPECT_TRUE(undoenabled()) << "after 自动统计钢筋制作子目";
 
-    // The press takes back the typed quantity.
+    // A newer edit in the other window, of its row of the same id (A1-1's
+    // 0.03 typed as 5 m3), is on top of the ring: it is not taken back here.
+    ASSERT_EQ(ids[2], mine[2]) << "the two projects' items no longer share their ids";
+    activate(QStringLiteral("撤消一"));
+    typeinto(rowof(ids[2]), 8, QStringLiteral("5"));
+    ASSERT_DOUBLE_EQ(number(ids[2], "gcl"), 0.05);
+    activate(QStringLiteral("撤消二"));
+
+    // The press takes back this window's typed quantity.
     prompts().clear();
     prompts().answer(ui::Answer::Yes);
     click(QStringLiteral("miEundo"));
     EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("是否把[0.12]还原为[0.1]?")});
     EXPECT_DOUBLE_EQ(number(mine[2], "gcl"), 0.1);
+    activate(QStringLiteral("撤消一"));
+    EXPECT_DOUBLE_EQ(number(ids[2], "gcl"), 0.05) << "the other window's edit was taken back";
 }
 
 // The sub-item fee files and the fee summaries of a unit are listed in the

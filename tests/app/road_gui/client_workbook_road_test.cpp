@@ -23,8 +23,9 @@ namespace {
 class ClientWorkbookRoad : public RoadFixture {
 protected:
     // 导入EXCEL: the workbook opened in the form (打开), the columns as
-    // guessed, 排列, 确定. What the program told.
-    QStringList importworkbook(const QString& path) {
+    // guessed, 排列, what `arranged` does in the form then, 确定. What the
+    // program told.
+    QStringList importworkbook(const QString& path, const std::function<void(exchange::Frmex*)>& arranged = {}) {
         common::setFileChooser(std::make_unique<OneFile>(path));
         prompts().clear();
         whilemodal([this] { click(QStringLiteral("miFex")); },
@@ -35,6 +36,7 @@ protected:
                        settle();
                        f->cmdex(0)->click();
                        settle();
+                       if (arranged) arranged(f);
                        f->cmdex(1)->click();
                        settle();
                    });
@@ -249,5 +251,93 @@ TEST_F(ClientWorkbookRoad, EachPartOfTheWorkbookHoldsItsOwnBillsAndTheirTotal) {
     everywhere(check);
 }
 
+// A workbook of three parts whose bills the user moved four levels down in
+// the form (降级 twice each), the second part with a heading 一 of its own
+// and the third moved back to the outline's top (升级: it came one level
+// down, after 一). Each bill goes under the heading above it however many
+// levels lie between: 平整场地 under 第1部分 though no heading stands
+// between them, 块料楼地面 under 一, which is inside 第2部分, and
+// 挖沟槽土方 under 第3部分, not under the 一 of the part before. Each part
+// is beside the others under the top row and carries its own bills' total.
+TEST_F(ClientWorkbookRoad, BillsFourLevelsDownStayInTheirOwnPart) {
+    startwithnewproject(QStringLiteral("深层清单"));
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const QString path = tempDir() + QStringLiteral("/三部分深层.xls");
+    const QVariant none;
+    XlsSheet sheet{QStringLiteral("清单"),
+                   {{"序号", "项目编码", "项目名称", "计量单位", "工程量"},
+                    {"第1部分", none, "建筑工程"},
+                    {none, "010101001001", "平整场地", "m2", 100},
+                    {none, "A1-1", "挖一", "100m3", 2},
+                    {"第2部分", none, "装饰工程"},
+                    {"一", none, "楼地面工程"},
+                    {none, "011102003001", "块料楼地面", "m2", 120},
+                    {none, "A6-8", "贴地砖", "100m2", 1.2},
+                    {"第3部分", none, "附属工程"},
+                    {none, "010101003001", "挖沟槽土方", "m3", 30},
+                    {none, "A1-5", "挖沟槽", "100m3", 0.3}}};
+    ASSERT_TRUE(writexls(path, {sheet}));
+
+    // The form's row of that name made current, and 降级 (+) or 升级 (−)
+    // pressed that many times.
+    const auto shift = [](exchange::Frmex* f, const char* name, int by) {
+        grid::GridData& g = f->msex();
+        int row = -1;
+        for (int r = 0; r < g.rowCount() && row < 0; ++r)
+            for (int c = 1; c < g.colCount(); ++c)
+                if (g.text(r, c) == QString::fromUtf8(name)) row = r;
+        ASSERT_GE(row, 0) << name;
+        g.setCurrentCell(row, 1);
+        const int level = g.outlineLevel(row);
+        for (int i = 0; i < qAbs(by); ++i) f->cmdex(by > 0 ? 5 : 4)->click();
+        EXPECT_EQ(g.outlineLevel(row), level + by) << name;
+    };
+    const QStringList told = importworkbook(path, [&](exchange::Frmex* f) {
+        for (const char* bill : {"平整场地", "块料楼地面", "挖沟槽土方"}) shift(f, bill, 2);
+        shift(f, "附属工程", -1);
+    });
+    EXPECT_EQ(told, QStringList{exchange::kImported});
+    const qint64 unit = *session()->curunit;
+
+    // The amounts as the part test has them: 4,857.00, 12,708.00 and
+    // 1,500.60.
+    struct Part {
+        const char* heading;
+        QStringList rows;  // the headings and bills within it, in order
+        double amount;
+    };
+    const Part parts[] = {
+        {"第1部分 建筑工程", {"平整场地"}, 4857.00},
+        {"第2部分 装饰工程", {"一 楼地面工程", "块料楼地面"}, 12708.00},
+        {"第3部分 附属工程", {"挖沟槽土方"}, 1500.60},
+    };
+    const auto check = [&](db::Database& d, bool window) {
+        const qint64 top =
+            d.scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = ? AND bg = 1 AND lbid = 0"), {unit}).toLongLong();
+        for (const Part& p : parts) {
+            const QString heading = QString::fromUtf8(p.heading);
+            SCOPED_TRACE(p.heading);
+            const qint64 id = stored(d, unit, heading, "id").toLongLong();
+            ASSERT_GT(id, 0);
+            EXPECT_EQ(stored(d, unit, heading, "dwxs").toLongLong(), top);
+            EXPECT_EQ(rowsof(d,
+                             QStringLiteral("WITH RECURSIVE below(id) AS (SELECT id FROM tjb WHERE dwxs = ? UNION ALL "
+                                            "SELECT t.id FROM tjb t JOIN below b ON t.dwxs = b.id) "
+                                            "SELECT mc FROM tjb WHERE id IN below AND lb <> '子目' ORDER BY syid"),
+                             {id}),
+                      p.rows);
+            EXPECT_MONEY_EQ(stored(d, unit, heading, "hj").toDouble(), p.amount);
+            if (window) {
+                EXPECT_MONEY_EQ(shown(heading, "hj").toDouble(), p.amount);
+            }
+        }
+        EXPECT_MONEY_EQ(d.scalar(QStringLiteral("SELECT hj FROM tjb WHERE id = ?"), {top}).toDouble(), 19065.60);
+    };
+    everywhere(check);
+}
+
 }  // namespace
 }  // namespace gj::test
+

@@ -311,9 +311,10 @@ private:
     ui::Prompter& m_answers;
 };
 
-// A rate typed as text (abc) is told once for each run, the run completes
-// with the rate counted 0, as a rate of 0 gives it, and nothing is told as
-// another program's failure.
+// A rate typed as text (abc) is told once for each run (one message naming
+// it once, though the run compiles the fee programs again and again), the
+// run completes with the rate counted 0, as a rate of 0 gives it, and
+// nothing is told as another program's failure.
 TEST_F(FeeFileRoad, ARateTypedAsTextIsToldOnceAndCountsZero) {
     const qint64 item = excavation();
     if (HasFatalFailure() || !item) return;
@@ -340,7 +341,11 @@ TEST_F(FeeFileRoad, ARateTypedAsTextIsToldOnceAndCountsZero) {
         test::prompts().clear();
         summarise();
         settle();
-        EXPECT_EQ(told(problem).size(), 1) << test::prompts().texts().join('\n').toStdString();
+        const QStringList messages = told(problem);
+        EXPECT_EQ(messages.size(), 1) << test::prompts().texts().join('\n').toStdString();
+        // The run compiles the programs more than once: the problem is
+        // listed once in its message all the same.
+        for (const QString& m : messages) EXPECT_EQ(m.count(QStringLiteral("取费文件 ")), 1) << m.toStdString();
         EXPECT_TRUE(told(QStringLiteral("另一个程序")).isEmpty()) << test::prompts().texts().join('\n').toStdString();
         EXPECT_TRUE(told(QStringLiteral("locked")).isEmpty());
         EXPECT_MONEY_EQ(stored(item, "dj"), itematzero);

@@ -56,19 +56,34 @@ protected:
         return d.scalar(QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND mc = ?"), {unit, name})
             .toDouble();
     }
+    // A fee table's total line (措施项目合计 …) of the unit.
+    double tabletotal(db::Database& d, qint64 unit, const char* table, const char* name) {
+        return d.scalar(QStringLiteral("SELECT je FROM %1 WHERE syid = ? AND mc = ?").arg(QLatin1String(table)),
+                        {unit, QString::fromUtf8(name)})
+            .toDouble();
+    }
+    // The unit's fee tables as its rows give them: the measures 6.46, the
+    // other measures 0.51, the fees 38.00.
+    void feetables(db::Database& d, qint64 unit) {
+        EXPECT_MONEY_EQ(tabletotal(d, unit, "csxmb", "措施项目合计"), 6.46);
+        EXPECT_MONEY_EQ(tabletotal(d, unit, "qtcsf", "其他措施合计"), 0.51);
+        EXPECT_MONEY_EQ(tabletotal(d, unit, "qtgzf", "规费合计"), 38.00);
+    }
     // The unit's figures as its own rows give them (措施项目费 169.98 + 6.46
-    // + 0.51; 规费 38.00; 税金 19.35), as stored and, after a save, in the
-    // file, whose top node totals its units.
+    // + 0.51; 规费 38.00; 税金 19.35) and its fee tables, as stored and,
+    // after a save, in the file, whose top node totals its units.
     void pricedasitsrows(qint64 unit) {
         db::Database& d = *session()->projectdb;
         EXPECT_MONEY_EQ(line(d, unit, QStringLiteral("措施项目费")), 176.95);
         EXPECT_MONEY_EQ(line(d, unit, QStringLiteral("规费")), 38.00);
         EXPECT_MONEY_EQ(line(d, unit, QStringLiteral("税金")), 19.35);
         EXPECT_MONEY_EQ(total(d, unit), 234.30);
+        feetables(d, unit);
         click(QStringLiteral("miFSave"));
         db::Database saved;
         saved.open(session()->projectpath, db::OpenMode::ReadOnly);
         EXPECT_MONEY_EQ(total(saved, unit), 234.30);
+        feetables(saved, unit);
         const double units =
             saved.scalar(QStringLiteral("SELECT sum(zj) FROM gcgl WHERE trim(coalesce(lb, '')) <> ''")).toDouble();
         EXPECT_MONEY_EQ(saved.scalar(QStringLiteral("SELECT zj FROM gcgl WHERE length(syid) = 3")).toDouble(), units);
@@ -102,7 +117,7 @@ protected:
         return listed;
     }
     // 导入工程 on the node `on` of the current window: the file answers the
-    // dialog's file question, `tick` is ticked, then 确定.
+    // dialog's file question, every node named `tick` is ticked, then 确定.
     void importunit(const QString& on, const QString& file, const QString& tick) {
         common::setFileChooser(std::make_unique<OneFile>(file));
         whilemodal([&] { unittreemenu(on, "Tooldrgc"); },
@@ -110,7 +125,7 @@ protected:
                        auto* dialog = qobject_cast<exchange::Frmdrxm*>(m);
                        ASSERT_TRUE(dialog) << "not the 导入工程 dialog";
                        const auto found = dialog->tree2()->findItems(tick, Qt::MatchExactly | Qt::MatchRecursive);
-                       if (found.size() == 1) found[0]->setCheckState(0, Qt::Checked);
+                       for (QTreeWidgetItem* item : found) item->setCheckState(0, Qt::Checked);
                        dialog->cmdex(1)->click();
                    });
         common::setFileChooser(nullptr);
@@ -119,8 +134,8 @@ protected:
 
 // 复制工程 in one window and 粘贴工程 in another: the pasted unit shows the
 // figures of its own rows at once, not the fee tables its source window had
-// not worked out yet; so does a unit brought in by 导入工程 from a file whose
-// stored fee tables lag its rows.
+// not worked out yet; so does each of two units brought in together by
+// 导入工程 from a file whose stored fee tables lag their rows.
 TEST_F(UnitsBroughtInRoad, AUnitPastedOrImportedIsPricedAsItsOwnRows) {
     makesource(QStringLiteral("甲工程"));
     if (HasFatalFailure()) return;
@@ -137,16 +152,22 @@ TEST_F(UnitsBroughtInRoad, AUnitPastedOrImportedIsPricedAsItsOwnRows) {
         pricedasitsrows(pasted);
     }
 
-    // The source itself, saved (which works its fee tables out), gives the
-    // same. Its file, with the fee tables of the unit as they stood before
-    // its quantity changed (their amounts cleared, as a file whose fee
-    // tables were never worked out holds them), is imported next.
+    // The source itself, with its unit pasted beside it (its second unit,
+    // the same rows), saved (which works its fee tables out), gives the
+    // same for each. Its file, with the fee tables of both units as they
+    // stood before the quantity changed (their amounts cleared, as a file
+    // whose fee tables were never worked out holds them), is imported
+    // next: both units ticked, they arrive together.
     activate(QStringLiteral("甲工程"));
+    unittreemenu(QStringLiteral("演示单位工程"), "Toolcopy");
+    unittreemenu(QStringLiteral("演示单位工程"), "Toolpase");
+    const QList<qint64> sources{source, *session()->curunit};
+    ASSERT_NE(sources[1], source);
     click(QStringLiteral("miFSave"));
     {
         db::Database saved;
         saved.open(session()->projectpath, db::OpenMode::ReadOnly);
-        EXPECT_MONEY_EQ(total(saved, source), 234.30);
+        for (qint64 u : sources) EXPECT_MONEY_EQ(total(saved, u), 234.30);
     }
     const QString file = tempDir() + QStringLiteral("/甲工程副本.vxqd");
     QFile::remove(file);
@@ -155,18 +176,23 @@ TEST_F(UnitsBroughtInRoad, AUnitPastedOrImportedIsPricedAsItsOwnRows) {
     {
         db::Database d;
         d.open(file, db::OpenMode::ReadWrite);
-        for (const char* table : {"csxmb", "qtcsf", "qtgzf"})
-            d.execute(QStringLiteral("UPDATE %1 SET je = 0 WHERE syid = ?").arg(QLatin1String(table)), {source});
-        d.execute(QStringLiteral("UPDATE hzb SET je = 0 WHERE glid = ?"), {source});
-        d.execute(QStringLiteral("UPDATE gcgl SET zj = 0 WHERE stid = ?"), {source});
+        for (qint64 u : sources) {
+            for (const char* table : {"csxmb", "qtcsf", "qtgzf"})
+                d.execute(QStringLiteral("UPDATE %1 SET je = 0 WHERE syid = ?").arg(QLatin1String(table)), {u});
+            d.execute(QStringLiteral("UPDATE hzb SET je = 0 WHERE glid = ?"), {u});
+            d.execute(QStringLiteral("UPDATE gcgl SET zj = 0 WHERE stid = ?"), {u});
+        }
     }
     activate(QStringLiteral("乙工程"));
     importunit(QStringLiteral("演示单项工程"), file, QStringLiteral("演示单位工程"));
-    const qint64 imported =
-        scalar(QStringLiteral("SELECT max(stid) FROM gcgl WHERE trim(coalesce(lb, '')) <> ''")).toLongLong();
-    ASSERT_GT(imported, pasted);
-    SCOPED_TRACE("imported");
-    pricedasitsrows(imported);
+    const QStringList imported = test::rowsof(
+        *session()->projectdb,
+        QStringLiteral("SELECT stid FROM gcgl WHERE trim(coalesce(lb, '')) <> '' AND stid > ? ORDER BY stid"), {pasted});
+    ASSERT_EQ(imported.size(), 2) << imported.join(' ').toStdString();
+    for (const QString& unit : imported) {
+        SCOPED_TRACE("imported unit " + unit.toStdString());
+        pricedasitsrows(unit.toLongLong());
+    }
 }
 
 // A locked source: 粘贴工程 and 导入工程 ask for its password before they

@@ -6,6 +6,7 @@
 #include "../../sheet/detail_edits/detail_edits_fixture.h"
 #include "conversions/command_hooks.h"
 #include "conversions/installation_fees.h"
+#include "conversions/item_fee_adjust.h"
 #include "conversions/panel_buttons.h"
 #include "platform/common/program_state.h"
 #include "platform/common/row_colours.h"
@@ -162,6 +163,44 @@ TEST_F(UniformFees, OkReplacesTheLibraryLinesOfTheSheetsItemsKeepsTheUsersAndApp
     s->tabvisible.visible[2] = false;
     conversions::saveuniformfees(*s, g);
     EXPECT_EQ(value("SELECT count(*) FROM gcf WHERE id = 11 AND lb <> '子目费用'").toInt(), 0);
+}
+
+// A section changed to 无 in the dialog (OK compares with the grid as it
+// opened) takes its old rule's line away, so its fee goes: 超高增加费
+// 檐高20m以上 at 2 % of the labour 5 × 40 = 200 was 4.00 over the 5 units,
+// and is 0 after. The section left as it was (脚手架搭拆费, 5 %) keeps its
+// 10.00.
+TEST_F(UniformFees, ASectionChangedToNoneTakesItsOldRuleAndItsFeeAway) {
+    s->optionflags[24] = 1;  // item fees go into the items
+    line(kQuota, QStringLiteral("超高增加费"), QStringLiteral("檐高20m以上"), QStringLiteral("ajzzj"), 2);
+    line(kQuota, QStringLiteral("脚手架搭拆费"), QStringLiteral("脚手架搭拆费"), QStringLiteral("ajzzj"), 5);
+    s->cursheet = 1;
+    grid::GridData g;
+    conversions::loaduniformfees(*s, g, 1);
+    int tall = -1;
+    for (int c = kFirstSectionCol; c < g.colCount(); ++c)
+        if (g.text(0, c) == QStringLiteral("超高增加费")) tall = c;
+    ASSERT_GE(tall, 0);
+    ASSERT_EQ(g.text(1, tall), QStringLiteral("檐高20m以上"));
+    const auto labour = [&](const char* fee) {
+        return value("SELECT coalesce(sum(shl), 0) * 5 FROM hlb WHERE id = 11 AND cjid LIKE 'gcftzrg%' AND mc = ?",
+                     {QString::fromUtf8(fee)})
+            .toDouble();
+    };
+    conversions::applyfeeadjust(*s);
+    ASSERT_NEAR(labour("超高增加费"), 4.00, 1e-9);
+    ASSERT_NEAR(labour("脚手架搭拆费"), 10.00, 1e-9);
+
+    grid::GridData opened;
+    opened.setColCount(g.colCount());
+    opened.setRowCount(g.rowCount());
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.colCount(); ++c) opened.setText(r, c, g.text(r, c));
+    g.setText(1, tall, QStringLiteral("无"));
+    conversions::applyuniformfees(*s, g, &opened);
+    EXPECT_EQ(value("SELECT count(*) FROM gcf WHERE id = 11 AND mc = '超高增加费' AND xs <> 0").toInt(), 0);
+    EXPECT_NEAR(labour("超高增加费"), 0, 1e-9);
+    EXPECT_NEAR(labour("脚手架搭拆费"), 10.00, 1e-9);
 }
 
 TEST_F(UniformFees, WithTheTerrainTableAnItemsTerrainClassGivesItsLinesTheRate) {

@@ -732,6 +732,32 @@ TEST_F(ReportEventsTest, TheAnalysisSheetEndsInTheBillsPriceWithTheLineOfItsRoun
     EXPECT_EQ(page.value(QStringLiteral("合价")), QStringLiteral("1.00"));
 }
 
+// An item's figure per unit with more than two places (labour 12.3456 a
+// unit, 10 units a bill unit) prints as 12.35, and its amount is what the
+// line prints: 10 × 12.35 = 123.50, not the 123.46 of the unrounded
+// figure. The bill's 123.50 is then made by its one line, with no line of
+// a rounding, and the 小计 adds what the page prints.
+TEST_F(ReportEventsTest, AnAnalysisLinesAmountIsItsQuantityTimesTheFigurePrintedBesideIt) {
+    sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, deh, gcl, scrgf, scclf, scjxf, glf, lr, zcf, "
+                       "dj) VALUES (1, 3, 1, 1, 2, 1, '清单', 'Q1', 1, 123.5, 0, 0, 0, 0, 0, 123.5)"));
+    sql(QStringLiteral("INSERT INTO tjb (id, glid, bg, syid, lbid, id1, lb, delb, deh, mc, dw, gcl, xs, scrgf, scclf, "
+                       "scjxf, glf, lr, zcf, dj, hj) VALUES (10, 3, 1, 2, 3, 1, '子目', 3, 'A1', '子目', 'm3', 10, 1, "
+                       "12.3456, 0, 0, 0, 0, 0, 12.3456, 123.456)"));
+    report.load(analysissheet());
+    run();
+    ASSERT_EQ(report.pagecount(), 1);
+    QMap<QString, QString> page = boxes(report.pages()[0]);
+    for (QString& text : page) text.remove(QLatin1Char('\n'));
+    EXPECT_EQ(page.value(QStringLiteral("数量1")).toStdString(), "10");
+    EXPECT_EQ(page.value(QStringLiteral("人工费1")).toStdString(), "12.35");
+    EXPECT_EQ(page.value(QStringLiteral("人工合计1")).toStdString(), "123.50");
+    EXPECT_EQ(page.value(QStringLiteral("单价1")).toStdString(), "12.35");
+    EXPECT_EQ(page.value(QStringLiteral("合价1")).toStdString(), "123.50");
+    EXPECT_FALSE(page.contains(QStringLiteral("名称2"))) << page.value(QStringLiteral("名称2")).toStdString();
+    EXPECT_EQ(page.value(QStringLiteral("人工总计")).toStdString(), "123.50");
+    EXPECT_EQ(page.value(QStringLiteral("合价")).toStdString(), "123.50");
+}
+
 // The bills of a report paged by bill, written into one file, number their
 // pages through the file (第k页 共N页) and run the page counter's numbers
 // on: a bill whose items fill two pages makes the count three, not the two
