@@ -2448,6 +2448,44 @@ TEST_F(EveryReport, ALinesTotalBudgetSharesAddUpToAHundred) {
 namespace gj::test {
 namespace {
 
+// Each sheet's works stand in their own lines of a substation's total
+// budget: a line that names a heading of the building sheet prints its
+// total as 建筑工程费, one that names a heading of the installation sheet its
+// total as 安装工程费 (a name both sheets give a heading, both); a line of
+// neither (what the headings leave of the investment) holds none of them.
+void eachsheetinitslines(const QList<Line>& lines, const Window& w) {
+    QSet<const Row*> used;
+    const auto headingof = [&](const QString& sheet, const QString& name) -> const Row* {
+        for (const Row& r : w.tables[Source::Sheet])
+            if (r.value(QStringLiteral("bg")) == sheet && !used.contains(&r) &&
+                QStringList({QStringLiteral("工程"), QStringLiteral("单项"), QStringLiteral("分部")})
+                    .contains(r.value(QStringLiteral("lb"))) &&
+                !name.isEmpty() && r.value(QStringLiteral("mc")).trimmed().endsWith(name)) {
+                used.insert(&r);
+                return &r;
+            }
+        return nullptr;
+    };
+    int named = 0;
+    for (const Line& l : lines) {
+        const QString kind = l.value(QStringLiteral("@类别"));
+        if (kind == QStringLiteral("比例") || kind == QStringLiteral("指标")) continue;
+        const QString name = l.value(QStringLiteral("名称"));
+        const Row* building = headingof(QStringLiteral("1"), name);
+        const Row* installation = headingof(QStringLiteral("10"), name);
+        if (!building && !installation) continue;
+        ++named;
+        const auto hj = [](const Row* r) { return r ? num::val(r->value(QStringLiteral("hj"))) : 0.0; };
+        EXPECT_NEAR(figure(l, QStringLiteral("建筑工程费")).value_or(0), asprinted(l, QStringLiteral("建筑工程费"), hj(building)),
+                    kExact)
+            << "the building works of " << describe(l).toStdString();
+        EXPECT_NEAR(figure(l, QStringLiteral("安装工程费")).value_or(0),
+                    asprinted(l, QStringLiteral("安装工程费"), hj(installation)), kExact)
+            << "the installation works of " << describe(l).toStdString();
+    }
+    EXPECT_GT(named, 0) << "no line of a heading";
+}
+
 class EveryReportOfASubstation : public EveryReport {
 protected:
     // The rows the window's other-fee tab shows of a fee table (feetable5
@@ -2678,9 +2716,10 @@ protected:
             year("编制年价差计算表"),
             year("编制年价差计算表明细"),
             comparison(),
-            // The works' single works and divisions, then what the project
-            // summary adds: the single works and that last line make the
-            // static investment, their shares 100 %.
+            // The works' single works and divisions, each sheet's in its own
+            // lines, then what the project summary adds: the single works
+            // and that last line make the static investment, their shares
+            // 100 %.
             {.title = "总预算表",
              .sums = {{"合价", {"建筑工程费", "安装工程费", "设备购置费", "其他费"}}},
              .extra =
@@ -2704,7 +2743,11 @@ protected:
                          }
                      EXPECT_NEAR(sum, total(w).value_or(-1), kExact);
                      EXPECT_NEAR(shares, 100, kExact);
-                     EXPECT_NEAR(installed, summaryline("安装工程费", "je")(w).value_or(-1), kExact);
+                     // The installation column holds the static investment's
+                     // installation (its works and the part of 编制年价差
+                     // the project summary splits to it).
+                     EXPECT_NEAR(installed, summaryline("工程静态投资", "azf")(w).value_or(-1), kExact);
+                     eachsheetinitslines(lines, w);
                  }},
         };
     }
@@ -3110,6 +3153,100 @@ TEST_F(EveryReportOfAWaterway, ItsResourceListsPrintTheWindowsFiguresAndTheEstim
     EXPECT_EQ(line("编码", "[实体项目]:"), 539600.27);
     EXPECT_EQ(line("名称", "[人工价差]:"), 27745.26);
     EXPECT_EQ(shown.fee(QStringLiteral("价差")), 539600.27);
+}
+
+}  // namespace
+}  // namespace gj::test
+
+// ---- a substation from the wizard, both its sheets priced ----
+//
+// The quick wizard's power library clicked, its 变电预算模板 at 220kV; on
+// the building sheet 现浇混凝土基础 (YT2-1) typed as 50 m3 under 一、主要生产
+// 工程, on the installation sheet 钢结构构支架安装 (YT3-1) 12 t under 一、主
+// 变压器系统 with the transformer (主变压器, 1 台 at 1,208,400.00, 插入设备)
+// below it; 汇总计算. The two sheets name their headings apart.
+
+namespace gj::test {
+namespace {
+
+class SubstationFromTheWizard : public EveryReportOfASubstation {
+protected:
+    void substation() {
+        bool seen = false;
+        QTimer driver;
+        onwizard(driver, [&](app::Frmxd* w) {
+            seen = true;
+            QTreeWidget* libraries = w->listv1(1);
+            const auto found = libraries->findItems(QStringLiteral("电力预算 建筑工程(2001)"), Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty());
+            libraries->setCurrentItem(found.first());
+            emit libraries->itemClicked(found.first(), 0);
+            settle();
+            EXPECT_EQ(w->combo1(4)->currentText(), QStringLiteral("变电预算模板"));
+            w->combo1(2)->setCurrentText(QStringLiteral("220kV"));
+            w->text1()->setText(QStringLiteral("演示变电站"));
+            w->cmdsd(0)->click();
+            EXPECT_FALSE(w->isVisible()) << "OK left the wizard open";
+            if (w->isVisible()) w->hide();
+        });
+        startprogram({QStringLiteral("gujia")});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(seen);
+        ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
+        showatroadsize();
+        unit = *session()->curunit;
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        quota(1, heading(1, "一、主要生产工程"), "YT2-1", 50);
+        window()->sstab1(0)->setCurrentIndex(2);
+        settle();
+        const qint64 frame = quota(10, heading(10, "一、主变压器系统"), "YT3-1", 12);
+        insertmaterial("miESB", frame, {"主变压器", "台", 1, 1208400, 1208400}, 10);
+        recalculate();
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    }
+    qint64 heading(int sheet, const char* name) {
+        return qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = %2 AND mc = '%3'")
+                                 .arg(unit)
+                                 .arg(sheet)
+                                 .arg(QString::fromUtf8(name))));
+    }
+};
+
+// 总预算表: 主要生产工程 prints the building works (14,912.05) and nothing
+// of the installation; 主变压器系统 the installation works (51,017.14) and
+// the transformer with its freight (1,226,526.00); the line of what the
+// headings leave holds the fees and differences the project summary adds,
+// none of the works; the lines and their shares add up (the substation's
+// rule of the report).
+TEST_F(SubstationFromTheWizard, ItsTotalBudgetPutsEachSheetsWorksInTheirOwnLines) {
+    substation();
+    if (HasFatalFailure() || HasFailure()) return;
+    readsubstation();
+    if (HasFatalFailure()) return;
+    readwindow();
+    openreporttab();
+    ASSERT_TRUE(showreport(QStringLiteral("总预算表")));
+    const Printed printed = readpages(report());
+    const std::vector<Rule> own = substationrules();
+    const auto rule = std::find_if(own.begin(), own.end(), [](const Rule& r) { return r.title == std::string("总预算表"); });
+    ASSERT_NE(rule, own.end());
+    checkrule(printed, *rule, shown, 0);
+    const auto line = [&](const char* name) -> const Line* {
+        for (const Line& l : printed.lines)
+            if (l.value(QStringLiteral("名称")) == QString::fromUtf8(name)) return &l;
+        return nullptr;
+    };
+    const Line* building = line("主要生产工程");
+    const Line* installation = line("主变压器系统");
+    ASSERT_TRUE(building && installation) << printed.dump.toStdString();
+    EXPECT_EQ(building->value(QStringLiteral("建筑工程费")), QStringLiteral("14912.05"));
+    EXPECT_EQ(figure(*building, QStringLiteral("安装工程费")).value_or(0), 0);
+    EXPECT_EQ(figure(*building, QStringLiteral("设备购置费")).value_or(0), 0);
+    EXPECT_EQ(installation->value(QStringLiteral("安装工程费")), QStringLiteral("51017.14"));
+    EXPECT_EQ(installation->value(QStringLiteral("设备购置费")), QStringLiteral("1226526.00"));
+    EXPECT_EQ(installation->value(QStringLiteral("合价")), QStringLiteral("1277543.14"));
+    if (HasFailure()) ADD_FAILURE() << printed.dump.toStdString();
 }
 
 }  // namespace
