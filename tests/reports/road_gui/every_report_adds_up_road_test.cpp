@@ -521,7 +521,19 @@ void feebudgetcloses(const QList<Line>& lines, const Window& w,
             ASSERT_TRUE(at.contains(name)) << part;
             closed << at.value(name);
         }
-        if (t > 0 && lines[t - 1].value(QStringLiteral("名称")) == QStringLiteral("尾差")) closed << t - 1;
+        // The lines right above it of no row of the program: that of the
+        // rounding (尾差), that of the sheet's fee rows the program holds in
+        // no line (named for them: 人工地形增加费、机械地形增加费).
+        for (int above = t - 1; above >= 0; --above) {
+            const QString name = lines[above].value(QStringLiteral("名称"));
+            bool feerows = !name.isEmpty();
+            for (const QString& part : name.split(QStringLiteral("、")))
+                feerows = feerows && !w.rows(Source::Sheet, part, QStringLiteral("mc")).isEmpty() &&
+                          w.rows(Source::Sheet, part, QStringLiteral("mc")).first().value(QStringLiteral("lb")) ==
+                              QStringLiteral("费用");
+            if (name != QStringLiteral("尾差") && !feerows) break;
+            closed << above;
+        }
         for (const QString& col : columns) {
             if (!figure(lines[t], col)) continue;
             double sum = 0;
