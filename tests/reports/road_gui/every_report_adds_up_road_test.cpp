@@ -588,6 +588,21 @@ void feebudgetcloses(const QList<Line>& lines, const Window& w,
     }
 }
 
+// A page's figure of money in words (工程造价：16736685.20 元) prints its
+// cents, as every amount of the project does.
+void moneyatitsplaces(const Printed& printed, const Window&) {
+    static const QRegularExpression amount(QStringLiteral("工程造价：\\s*(-?[0-9,]+(\\.[0-9]*)?)\\s*元"));
+    int seen = 0;
+    for (const Line& band : printed.bands)
+        for (const QString& text : band)
+            for (auto it = amount.globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                ++seen;
+                EXPECT_EQ(m.captured(2).size(), 3) << "工程造价 printed as " << m.captured(1).toStdString();
+            }
+    EXPECT_GT(seen, 0) << "no 工程造价 on the page";
+}
+
 // The total budget's outermost lines (neither its ratio and index rows nor a
 // division numbered 1, 2 … within a work) have shares that add up to the
 // 100.00 of its ratio row, as printed.
@@ -1409,10 +1424,11 @@ const std::vector<Rule>& rules() {
         // The survey fee of 勘察及设计费计算, by the sheets of its settings.
         {.title = "工程勘察复杂程度赋值表", .aftercalculator = true},
         {.title = "工程勘察系数表", .aftercalculator = true},
-        // The cover names the project's total.
+        // The cover names the project's total, to the cent.
         {.title = "封面",
          .shown = {{Shown::Where::Box, "RichTextBox1", "工程造价：\\s*(-?[0-9.]+)", nullptr, projecttotal,
-                    "the project's total"}}},
+                    "the project's total"}},
+         .page = moneyatitsplaces},
         // Each line of the project summary, its parts making its 合计 (the
         // share line's 100 % and the amount per m2 apart).
         {.title = "项目总费用表",
@@ -2098,6 +2114,17 @@ protected:
                            (item.name.contains(QStringLiteral("编码")) || item.name.contains(QStringLiteral("编号"))) &&
                            code.match(t).hasMatch()) {
                     EXPECT_TRUE(texts.contains(t)) << "the code " << t.toStdString() << " is no text of the workbook";
+                } else if ((item.name.contains(QStringLiteral("编码")) || item.name.contains(QStringLiteral("编号"))) &&
+                           code.match(t).hasMatch()) {
+                    // A code of a band (表-09's item and main material codes, a
+                    // bill's code over its analysis): a text of the workbook,
+                    // or a word of one where a label shares its cell.
+                    EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(),
+                                            [&t](const QString& text) {
+                                                return text.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(t);
+                                            }))
+                        << "the code " << t.toStdString() << " of a band (" << item.name.toStdString()
+                        << ") is no text of the workbook";
                 }
             }
     }
