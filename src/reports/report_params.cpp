@@ -21,7 +21,7 @@ void step(const std::function<void()>& run) {
     }
 }
 
-double money(double v) { return num::roundHalfAway(v, 2); }
+double tocents(double v) { return num::roundHalfAway(v, 2); }
 
 void number(Report& r, const QString& name, double value) { r.addparameter(name, true, value); }
 void text(Report& r, const QString& name, const QString& value) { r.addparameter(name, false, value); }
@@ -44,7 +44,7 @@ void sum(Report& r, const QString& name, const QStringList& parts) {
         }
         total += *v;
     }
-    number(r, name, money(total));
+    number(r, name, tocents(total));
 }
 
 }  // namespace
@@ -61,6 +61,9 @@ void loadreportparams(project::ProjectSession& session, Report& report) {
     const qint64 unit = session.curunit.value_or(0);
     const QString title = report.title();
     Report& r = report;
+    // The parameters that are amounts of money: printed at the places of
+    // the project's money wherever a text shows them without a pattern.
+    QStringList money;
 
     step([&] {
         for (db::Recordset rs = db.query(QStringLiteral("SELECT zj, note FROM fylist WHERE glid = ? AND zj IN "
@@ -94,6 +97,7 @@ void loadreportparams(project::ProjectSession& session, Report& report) {
         number(r, QStringLiteral("BDSL"), u.number(QStringLiteral("xg")));
         text(r, QStringLiteral("BDDW"), u.text(QStringLiteral("dw")));
         number(r, QStringLiteral("BDZJ"), u.number(QStringLiteral("zj")));
+        money << QStringLiteral("BDZJ");
         const QString unitname = u.text(QStringLiteral("mc"));
         const QString syid = u.text(QStringLiteral("syid"));
         const QString parentsyid = syid.left(qMax<qsizetype>(0, syid.size() - 3));
@@ -101,6 +105,7 @@ void loadreportparams(project::ProjectSession& session, Report& report) {
         QString name = ysmc;
         if (!p.eof()) {
             number(r, QStringLiteral("单项造价"), p.number(QStringLiteral("zj")));
+            money << QStringLiteral("单项造价");
             number(r, QStringLiteral("单项数量"), p.number(QStringLiteral("xg")));
             text(r, QStringLiteral("索引编号"), parentsyid);
             const QString parentname = p.text(QStringLiteral("mc"));
@@ -131,20 +136,25 @@ void loadreportparams(project::ProjectSession& session, Report& report) {
         const std::pair<const char*, const char*> totals[] = {
             {"项目总造价", "zj"}, {"项目实体费", "jzf"}, {"项目措施费", "azf"}, {"项目设备费", "sbf"}, {"项目暂估费", "zdj"},
             {"项目其他费", "qsf"}, {"项目规费", "gf"},   {"项目安全费", "qtf"}, {"项目税金", "sl"}};
-        for (const auto& [name, column] : totals)
+        for (const auto& [name, column] : totals) {
             number(r, QString::fromUtf8(name), p.number(QString::fromLatin1(column)));
+            money << QString::fromUtf8(name);
+        }
     });
     // The unit's variables, at two decimals.
     step([&] {
         for (db::Recordset rs = db.query(QStringLiteral("SELECT bl, je FROM xtbl WHERE glid = ? AND bl IS NOT NULL AND "
                                                         "bl <> '' ORDER BY rowid"),
                                          {unit});
-             !rs.eof(); rs.moveNext())
-            number(r, rs.text(QStringLiteral("bl")), money(rs.number(QStringLiteral("je"))));
+             !rs.eof(); rs.moveNext()) {
+            number(r, rs.text(QStringLiteral("bl")), tocents(rs.number(QStringLiteral("je"))));
+            money << rs.text(QStringLiteral("bl"));
+        }
     });
 
     // The total: a positive adjusted total replaces zzj.
     const double zzj = numeric(r, QStringLiteral("zzj")).value_or(0);
+    money << QStringLiteral("zzj") << QStringLiteral("xzzj");
     if (!r.hasparameter(QStringLiteral("xzzj"))) {
         number(r, QStringLiteral("xzzj"), zzj);
         text(r, QStringLiteral("xzzjdx"), common::amountinwords(zzj));
@@ -189,9 +199,10 @@ void loadreportparams(project::ProjectSession& session, Report& report) {
     const auto jjxf = numeric(r, QStringLiteral("jjxf"));
     if (jctz && jclf && jjxf) {
         const double divisor = *jclf + *jjxf == 0 ? 1 : *jclf + *jjxf;
-        const double material = money(*jctz * *jclf / divisor);
+        const double material = tocents(*jctz * *jclf / divisor);
         number(r, QStringLiteral("安装材料价差"), material);
-        number(r, QStringLiteral("安装机械价差"), money(*jctz - material));
+        number(r, QStringLiteral("安装机械价差"), tocents(*jctz - material));
+        money << QStringLiteral("安装材料价差") << QStringLiteral("安装机械价差");
     } else {
         text(r, QStringLiteral("安装材料价差"), QString());
         text(r, QStringLiteral("安装机械价差"), QString());
@@ -218,6 +229,10 @@ void loadreportparams(project::ProjectSession& session, Report& report) {
                 if (rs.number(QStringLiteral("hj")) != 0) text(r, mc + QStringLiteral("编号"), rs.text(QStringLiteral("syid")));
             }
         });
+
+    for (const char* name : {"主材设备合计", "材料主材合计", "直接费", "定额直接费"}) money << QString::fromUtf8(name);
+    const int places = num::patternDecimals(session.totalfmt);
+    for (const QString& name : std::as_const(money)) r.setparameterplaces(name, places >= 0 ? places : 2);
 
     for (const ParameterDef& p : own)
         if (!r.hasparameter(p.name)) r.addparameter(p.name, p.number, p.value);

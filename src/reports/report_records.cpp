@@ -140,8 +140,8 @@ int columnof(const QStringList& columns, const QString& name) {
 }
 
 // An information page: built in a document of its own from the page row,
-// its fields filled from the report's parameters, written into the report's
-// rich-text box.
+// its fields filled from the report's parameters (an amount of money at the
+// places of the project's money), written into the report's rich-text box.
 void buildinfopage(Report& report, const project::PageData* data) {
     Control* box = report.control(QStringLiteral("RichTextBox1"));
     QString text = box ? box->text : QString();
@@ -163,7 +163,7 @@ void buildinfopage(Report& report, const project::PageData* data) {
     QTextDocument doc;
     doc.setHtml(text);
     QList<QPair<QString, QString>> values;
-    for (const QString& name : report.parameternames()) values.append({name, report.parametertext(name)});
+    for (const QString& name : report.parameternames()) values.append({name, report.parameterprinted(name)});
     project::fillfields(doc, values, project::UnknownField::Remove);
     if (box) box->text = doc.toHtml();
 }

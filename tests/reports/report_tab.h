@@ -34,15 +34,16 @@ struct NewMaterial {
 class ReportTabEstimate : public DemoEstimate {
 protected:
     // 编辑 → `tool` (miEzc 插入主材, miESB 插入设备) pressed with the cursor on
-    // row `at` of sheet 1; the dialog filled with `e` and 确定 pressed. The
-    // new row's id.
-    qint64 insertmaterial(const char* tool, qint64 at, const NewMaterial& e) {
+    // row `at` of sheet 1 (or of the sheet whose grid is `sheet`: 10 the
+    // measures or installation sheet); the dialog filled with `e` and 确定
+    // pressed. The new row's id.
+    qint64 insertmaterial(const char* tool, qint64 at, const NewMaterial& e, int sheet = 1) {
         const QString kind = QString::fromLatin1(tool) == QLatin1String("miEzc") ? QStringLiteral("主材")
                                                                                 : QStringLiteral("设备");
         const qint64 before = qint64(number(QStringLiteral("SELECT coalesce(max(id), 0) FROM tjb")));
-        window()->sstab1(0)->setCurrentIndex(1);
+        window()->sstab1(0)->setCurrentIndex(sheet == 1 ? 1 : 2);
         settle();
-        selectat(1, rowat(1, at), 2);
+        selectat(sheet, rowat(sheet, at), 2);
         bool shown = false;
         QTimer driver;
         driver.setInterval(20);

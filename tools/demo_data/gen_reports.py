@@ -166,11 +166,13 @@ def template(title, query, cols, landscape=False, titlecells=(), totals=(), size
 # them): 数量 × 单价 on the line gives the 合价 printed.
 QUANTITY = "0.000#####"
 PRICE = "0.00####"
-# A resource list's quantity prints as the resource tab shows it (the
-# sheets' quantity places); each line's amount is that quantity times its
-# price as printed, what the rounding leaves of the tab's total on a line
-# 尾差 of its own.
-RESOURCE_QUANTITY = "0.000"
+# A resource list's line prints the resource tab's amounts, its quantity
+# at least to the places the tab shows it (the sheets' quantity places) and
+# to more where the quantity has them and the amounts need them: its
+# quantity times its price as printed gives the amount printed; what the
+# amounts' rounding leaves of the estimate's total stands on a line 尾差 of
+# its own.
+RESOURCE_QUANTITY = "0.000#####"
 
 
 def cell(name, text, first, last, row=0):

@@ -241,8 +241,8 @@ private:
     // ---- bill table ----
 
     static constexpr const char* kRowFields =
-        "id, lb, deh, mc, note, dw, gcl, xmtz, nr, dj, dj1, rgf, clf, zcf, sbf, jxf, glf, lr, gf, sj, hj, scrgf, scclf, "
-        "scjxf, fy, bg";
+        "id, lb, lbid, deh, mc, note, dw, gcl, xmtz, nr, dj, dj1, rgf, clf, zcf, sbf, jxf, glf, lr, gf, sj, hj, scrgf, "
+        "scclf, scjxf, fy, bg";
 
     // The columns of the parts a row's price is made of, as the unit price
     // line (dh "dj") of the row's fee program adds them: labour, material
@@ -300,6 +300,15 @@ private:
     }
     QHash<QString, PartColumns> m_parts;  // by fee program
 
+    // A heading of the bill sheet as the file holds it: its level (lbid),
+    // the title it is written as or folded into, and how deep that title
+    // stands (0 the table itself, 1 a title, 2 a title within one).
+    struct Heading {
+        int level;
+        XmlNode node;
+        int depth;
+    };
+
     void billtable(XmlNode table) {
         SheetRows rs(m_db,
                      QStringLiteral("SELECT ") + QLatin1String(kRowFields) +
@@ -310,18 +319,44 @@ private:
         XmlNode container = table;
         std::optional<XmlNode> toptitle, norm;
         bool nested = false;  // a 单项 row was met: 分部 rows are second-level titles
+        // The title of the last 单项 or 分部 (the table before one): the
+        // format nests titles two deep.
+        Heading division{-1, table, 0};
+        // The headings below the divisions a project list makes (分项, and
+        // 子项 below them) that the rows read stand in, by level: each the
+        // title it is written as, or the title it is folded into.
+        std::vector<Heading> headings;
+        int billlevel = 0;  // the level of the bill whose norm is current
         while (rs.next()) {
             const QString lb = rs.text(QStringLiteral("lb"));
+            const int level = rs.field(QStringLiteral("lbid")).toInt();
             if (lb == QStringLiteral("单项") || (lb == QStringLiteral("分部") && !nested)) {
                 if (lb == QStringLiteral("单项")) nested = true;
                 toptitle = title(table, rs);
                 container = *toptitle;
+                division = {level, container, 1};
+                headings.clear();
                 norm.reset();
             } else if (lb == QStringLiteral("分部")) {
                 container = title(*toptitle, rs);
+                division = {level, container, 2};
+                headings.clear();
                 norm.reset();
             } else if (lb == QStringLiteral("清单")) {
                 norm = billitem(container, rs, partcolumns(rs)).append(QStringLiteral("BQNorm"));
+                billlevel = level;
+            } else if ((lb == QStringLiteral("分项") || lb == QStringLiteral("子项")) && !(norm && level > billlevel)) {
+                // A heading under no bill is no quota item: a title within
+                // the one it stands in, or that title itself where the
+                // format nests no deeper, so its bills stand in it.
+                while (!headings.empty() && headings.back().level >= level) headings.pop_back();
+                const Heading parent = headings.empty() ? division : headings.back();
+                if (parent.depth < 2)
+                    headings.push_back({level, title(parent.node, rs), parent.depth + 1});
+                else
+                    headings.push_back({level, parent.node, parent.depth});
+                container = headings.back().node;
+                norm.reset();
             } else if (norm) {
                 // A row with no bill above it in its title has no place in
                 // the format and is left out.

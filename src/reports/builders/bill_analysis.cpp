@@ -97,6 +97,37 @@ std::optional<BillUnitParts> unitparts(Lookup& perunit, const QString& g, const 
     return billunitparts(figures);
 }
 
+// The parts of the whole of bill `g` (its quantity and its 综合合价 as the
+// sheet holds them) where its parts per unit times its quantity make its
+// 综合合价 but for their rounding (a bill of quantity 1 always): those,
+// rounded so that they add up to it; so a bill of quantity 1 prints the
+// parts it prints per unit. None otherwise: the whole bill's lines are its
+// fee program's amounts.
+std::optional<BillUnitParts> wholebillparts(Lookup& perunit, const QString& g, const BuildContext& ctx,
+                                            double quantity, double total) {
+    const std::optional<BillUnitParts> unit = unitparts(perunit, g, ctx);
+    if (!unit || !unit->closes) return std::nullopt;
+    QList<double> exact;
+    double sum = 0;
+    for (const int i : {0, 1, 2, 3, 4, 5, 7}) {
+        exact << perunit.number(i).value_or(0.0) * quantity;
+        sum += exact.last();
+    }
+    BillUnitParts p;
+    p.price = printed(total);
+    if (std::abs(sum - p.price) > 0.005 * double(exact.size()) + 1e-9) return std::nullopt;
+    const QList<double> parts = apportion(exact, p.price);
+    p.labour = parts[0];
+    p.material = parts[1];
+    p.machine = parts[2];
+    p.mainmaterial = parts[3];
+    p.overhead = parts[4];
+    p.profit = parts[5];
+    p.equipment = parts[6];
+    p.closes = true;
+    return p;
+}
+
 // What line `r` costs, as printed: its 合价 and, for a provisional material
 // (whose price the bill form prints in 暂估单价/暂估合价 of its own), its
 // 暂估合价; both are part of its class's cost.
@@ -604,10 +635,11 @@ void billfeelines(BuildContext& ctx) {
             if (v) v = num::roundHalfEven(*v, 2);
             values << v;
         }
-        // Per bill unit, the lines of the bill's parts print them as every
-        // report does.
+        // The lines of the bill's parts print them as every report does:
+        // per bill unit, or for the whole bill those times its quantity.
         std::optional<BillUnitParts> parts;
         if (found && !wholebill) parts = unitparts(perunit, g, ctx);
+        if (found && wholebill && gcl && hj) parts = wholebillparts(perunit, g, ctx, *gcl, *hj);
         if (parts) ownparts(fees, values, *parts);
         // The equipment the bill holds (priced by a program of its own, so
         // in no line of the bill's program) is a part of its price: a line

@@ -29,18 +29,20 @@ void zerofeerowfilter(BuildContext& ctx);
 // Resource summaries.
 void othermaterialtotals(BuildContext& ctx);
 void resourceregrouping(BuildContext& ctx);
-// A resource list (工料机汇总表 and its kin) prints each amount as its
-// printed quantity times its printed price: the quantity to the places its
-// column prints, as the resource tab shows it. Rewrites the lines' amounts
-// before the classes are summed; the result is the total the list closes
-// at, which `resourcelisttail` makes the list's: the resource tab's (its
-// amounts each to the cent, summed), or the fee summary's 直接工程费 and 价差
-// where they price the same resources and stand off it by rounding only;
-// nullopt when the report is no such list or lists a resource twice (by
-// origin).
+// A resource list (工料机汇总表 and its kin) prints each line as the
+// resource tab shows it: its amounts the window's (to the cent), its
+// quantity to the places that make them its printed quantity times its
+// printed prices (at least the places its column prints). Rewrites the
+// lines before the classes are summed; the result is the total the list
+// closes at, which `resourcelisttail` makes the list's: the resource tab's
+// (its amounts each to the cent, summed), or the fee summary's 直接工程费
+// and 价差 where they price the same resources and stand off it by rounding
+// only; a list without the equipment, that less the equipment's amounts.
+// nullopt when the report is no such list.
 std::optional<double> resourcelistfigures(BuildContext& ctx);
-// Appends the line "尾差" holding what `total` differs from the amounts
-// printed (none when they agree).
+// Adds the line "尾差" holding what `total` differs from the amounts
+// printed (none when they agree): at the end, or before a list by origin's
+// closing line 合计:, which then holds it too.
 void resourcelisttail(BuildContext& ctx, double total);
 // A heading over each class of a grouped resource summary of the unit
 // (option 11): the group's cost name and its amounts.

@@ -1,7 +1,9 @@
 // The price-difference builders: the compilation-year table's division
 // lines and per-unit differences, and the resource tables' zero lines, part
 // headings and class subtotals.
+#include <QHash>
 #include <map>
+#include <optional>
 
 #include "platform/numbers/numbers.h"
 #include "reports/builders/budget_builders.h"
@@ -117,6 +119,37 @@ void classsubtotals(BuildContext& ctx) {
     }
 }
 
+// The price differences of the two parts of the works (the variables szjc
+// and jzjc, the report's parameters), as the estimate holds them: where the
+// unit's price-difference tables (their totals jzljc and azljc, which the
+// fee summary's 价差 adds) hold the same difference but for their lines'
+// rounding, the parts are rounded so that they add up to it, so the page
+// and the fee summary print one 价差; otherwise each is its parameter.
+QHash<QString, double> partdifferences(const BuildContext& ctx) {
+    QHash<QString, double> parts;
+    for (const char* name : {"szjc", "jzjc"})
+        if (const auto v = budget::parameternumber(ctx.report, QString::fromLatin1(name)))
+            parts.insert(QString::fromLatin1(name), *v);
+    db::Database* db = budget::projectdb(ctx);
+    if (!db) return parts;
+    const auto variable = [&](const char* name) -> std::optional<double> {
+        const auto row = budget::firstrow(*db, QStringLiteral("SELECT je FROM xtbl WHERE glid = ? AND lower(bl) = ?"),
+                                          {budget::unitvalue(ctx), QString::fromLatin1(name)});
+        return row && !row->isEmpty() ? budget::storednumber(row->first()) : std::nullopt;
+    };
+    const auto entity = variable("szjc"), measures = variable("jzjc");
+    const auto building = variable("jzljc"), installation = variable("azljc");
+    if (!entity || !measures || !building) return parts;
+    const double tables = printed(*building) + printed(installation.value_or(0));
+    // Each table line (labour, material, machines of either table) rounded
+    // on its own: half a cent each at most.
+    if (std::abs(*entity + *measures - tables) > 0.03 + 1e-9) return parts;
+    const QList<double> shares = apportion({*entity, *measures}, tables);
+    parts.insert(QStringLiteral("szjc"), shares[0]);
+    parts.insert(QStringLiteral("jzjc"), shares[1]);
+    return parts;
+}
+
 }  // namespace
 
 void yearpricediff(BuildContext& ctx, int pass) {
@@ -131,18 +164,9 @@ void pricedifftotals(BuildContext& ctx) {
     const int source = ctx.query.contains(QStringLiteral("lb as 来源 from")) ? c.columns() : 0;
     const QString diff = QStringLiteral("价差合计");
 
-    // A resource's difference is its market amount less its quota amount
-    // as the line prints them (the buffer holds them to the cent), not the
-    // difference of the unrounded figures a cent off their printed ones.
-    if (c.has(diff) && c.has(QStringLiteral("定额合价")) && c.has(QStringLiteral("市场合价")))
-        for (int r = 1; r <= c.rows(); ++r) {
-            const auto quota = c.number(r, QStringLiteral("定额合价"));
-            const auto market = c.number(r, QStringLiteral("市场合价"));
-            if (quota && market && c.number(r, diff))
-                c.put(r, diff,
-                      printedamount(ctx, QStringLiteral("市场合价"), *market) -
-                          printedamount(ctx, QStringLiteral("定额合价"), *quota));
-        }
+    // A resource's difference is the resource tab's: its quantity times the
+    // difference of its prices, to the cent (as the buffer holds it), not
+    // the difference of its two amounts each rounded on its own.
 
     if (ctx.options[8] != 0 && c.has(diff) && ctx.title.contains(QStringLiteral("价差")))
         for (int r = c.rows(); r >= 1; --r) {
@@ -157,13 +181,14 @@ void pricedifftotals(BuildContext& ctx) {
             const char* heading;
             const char* parameter;
         };
+        const QHash<QString, double> parts = partdifferences(ctx);
         for (const Part& part : {Part{"2", "[措施项目]:", "jzjc"}, Part{"1", "[实体项目]:", "szjc"}}) {
             for (int r = 1; r <= c.rows(); ++r) {
                 if (c.at(r, source) != QString::fromUtf8(part.mark)) continue;
                 c.insert(r);
                 c.put(r, QStringLiteral("编码"), QString::fromUtf8(part.heading));
                 c.setat(r, source, QString::fromUtf8(part.mark));
-                if (const auto v = budget::parameternumber(ctx.report, QString::fromUtf8(part.parameter)))
+                if (const auto v = parts.constFind(QString::fromUtf8(part.parameter)); v != parts.cend())
                     c.put(r, diff, *v);
                 break;
             }

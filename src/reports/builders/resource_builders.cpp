@@ -1,6 +1,8 @@
 // The resource summary builders: the "other material" lines of per-bill
 // tables, then the class grouping the title asks for, with the run's cost
 // names and the rows sorted by bill and class.
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -160,6 +162,15 @@ int countedcolumn(BuildContext& ctx) {
     return counted > 0 ? counted : printedcolumn(ctx, {"市场合价"}).first;
 }
 
+// Whether row `r` is a resource's line: it carries a resource code (in
+// the column `code`, where the list has one); headings ("[人工费]:", a
+// part's "[分部分项]:") and closing lines carry none.
+bool resourceline(const BuildContext& ctx, int r, int code) {
+    if (code <= 0) return true;
+    const QString text = ctx.buffer.text(r, code).trimmed();
+    return !text.isEmpty() && !text.startsWith(QLatin1Char('['));
+}
+
 }  // namespace
 
 std::optional<double> resourcelistfigures(BuildContext& ctx) {
@@ -173,25 +184,40 @@ std::optional<double> resourcelistfigures(BuildContext& ctx) {
     Cells c(ctx);
     const int counted = countedcolumn(ctx);
     const int kind = c.headercolumn(QStringLiteral("类别"));
+    const int code = c.headercolumn(QStringLiteral("编码"));
     // Equipment that the title leaves out of the amounts counts nothing.
     const bool noequipment = ctx.title.contains(QStringLiteral("不计设备"));
+    const auto isequipment = [&](int r) { return kind > 0 && ctx.buffer.text(r, kind).trimmed() == QLatin1String("6"); };
+
     // The total the resource tab shows: each resource's amount to the cent
-    // as its row shows it, summed (before any line is rewritten).
-    qint64 cents = 0;
+    // as its row shows it (a list by origin lists a resource once for each
+    // part of the works: its row is the sum of its lines), summed; and of
+    // that, the equipment's.
+    QHash<QString, double> resources;
+    QSet<QString> equipment;
     qint64 lines = 0;
     for (int r = 1; r <= c.rows(); ++r) {
-        if (noequipment && kind > 0 && ctx.buffer.text(r, kind).trimmed() == QLatin1String("6")) continue;
-        if (const auto v = cellnumber(ctx, r, counted)) {
-            cents += std::llround(printed(*v) * 100);
-            ++lines;
-        }
+        const auto v = cellnumber(ctx, r, counted);
+        if (!v || !resourceline(ctx, r, code)) continue;
+        const QString key = code > 0 ? ctx.buffer.text(r, code).trimmed() : QString::number(r);
+        resources[key] += *v;
+        if (isequipment(r)) equipment.insert(key);
+        ++lines;
+    }
+    qint64 cents = 0, equipmentcents = 0;
+    for (auto it = resources.cbegin(); it != resources.cend(); ++it) {
+        const qint64 amount = std::llround(printed(it.value()) * 100);
+        cents += amount;
+        if (equipment.contains(it.key())) equipmentcents += amount;
     }
     // Where the unit's fee summary prices its works' resources as its
     // 直接工程费 and 价差 (a quota budget whose resources are all its items'
     // at market prices) and the resources' amounts, each rounded, stand off
     // them by no more than their rounding, the list closes at the figure the
-    // fee summary, the fee budget and the books print.
-    if (db::Database* db = budget::projectdb(ctx); db && !noequipment) {
+    // fee summary, the fee budget and the books print: every list of the
+    // catalogue at one figure (a list without the equipment at that figure
+    // less the equipment's amounts, which it prints as nought).
+    if (db::Database* db = budget::projectdb(ctx)) {
         const QString fee = QStringLiteral("SELECT je FROM hzb WHERE glid = ? AND syid = 0 AND mc = ?");
         const auto direct =
             budget::firstrow(*db, fee, {budget::unitvalue(ctx), QStringLiteral("直接工程费")});
@@ -204,34 +230,55 @@ std::optional<double> resourcelistfigures(BuildContext& ctx) {
             if (2 * std::abs(estimate - cents) <= lines) cents = estimate;
         }
     }
-    // Each amount: the quantity as printed times the price as printed.
+    if (noequipment) cents -= equipmentcents;
+
+    // Each line prints the window's amounts (its quantity times its price,
+    // to the cent) and its quantity to the places that make them its
+    // printed quantity times its printed prices: at least the places the
+    // column prints, more (up to its most) where the quantity has them.
     struct Amount {
-        std::initializer_list<const char*> price;
+        int price = 0, amount = 0;
+        PrintedPlaces priceplaces, amountplaces;
+    };
+    QList<Amount> amounts;
+    struct Named {
+        const char* price;
+        const char* unitprice;
         const char* amount;
     };
-    for (const Amount& a :
-         {Amount{{"定额价", "定额单价"}, "定额合价"}, Amount{{"市场价", "市场单价"}, "市场合价"}}) {
-        const auto [price, priceplaces] = printedcolumn(ctx, a.price);
-        const auto [amount, amountplaces] = printedcolumn(ctx, {a.amount});
-        if (price <= 0 || amount <= 0) continue;
-        for (int r = 1; r <= c.rows(); ++r) {
-            const auto q = cellnumber(ctx, r, quantity), p = cellnumber(ctx, r, price);
-            const auto was = cellnumber(ctx, r, amount);
-            if (!q || !p || !was) continue;
-            const double now =
-                printedvalue(printedvalue(*q, quantityplaces) * printedvalue(*p, priceplaces), amountplaces);
+    for (const Named& n : {Named{"定额价", "定额单价", "定额合价"}, Named{"市场价", "市场单价", "市场合价"}}) {
+        const auto [price, priceplaces] = printedcolumn(ctx, {n.price, n.unitprice});
+        const auto [amount, amountplaces] = printedcolumn(ctx, {n.amount});
+        if (price > 0 && amount > 0) amounts.append({price, amount, priceplaces, amountplaces});
+    }
+    for (int r = 1; r <= c.rows(); ++r) {
+        if (const auto q = cellnumber(ctx, r, quantity)) {
+            int places = quantityplaces.least;
+            for (; places < quantityplaces.most; ++places) {
+                const double shown = num::roundHalfAway(*q, places);
+                const bool makes = std::all_of(amounts.cbegin(), amounts.cend(), [&](const Amount& a) {
+                    const auto p = cellnumber(ctx, r, a.price), was = cellnumber(ctx, r, a.amount);
+                    return !p || !was ||
+                           printedvalue(shown * printedvalue(*p, a.priceplaces), a.amountplaces) ==
+                               printedvalue(*was, a.amountplaces);
+                });
+                if (makes) break;
+            }
+            c.putat(r, quantity, num::plainText(num::roundHalfAway(*q, places)));
+        }
+        for (const Amount& a : amounts) {
+            const auto was = cellnumber(ctx, r, a.amount);
+            if (!was) continue;
+            const double now = printedvalue(*was, a.amountplaces);
             // The counted amount beside it is the same amount.
-            if (amount == market && counted != market) {
+            if (a.amount == market && counted != market) {
                 const auto same = cellnumber(ctx, r, counted);
                 if (same && std::abs(*same - *was) <= 1e-9 * std::max(1.0, std::abs(*was)))
                     c.putat(r, counted, now);
             }
-            c.putat(r, amount, now);
+            c.putat(r, a.amount, now);
         }
     }
-    // A list by origin lists a resource once in each part: its rows are no
-    // rows of the tab, its total the sum of its lines.
-    if (ctx.query.contains(QStringLiteral("as 来源"))) return std::nullopt;
     return double(cents) / 100;
 }
 
@@ -239,18 +286,27 @@ void resourcelisttail(BuildContext& ctx, double total) {
     const int counted = countedcolumn(ctx);
     if (counted <= 0) return;
     Cells c(ctx);
-    // The lines' counted amounts as printed; headings carry no class code
-    // in 编码 and are not counted.
+    // The resources' counted amounts as printed.
     const int code = c.headercolumn(QStringLiteral("编码"));
+    const int name = c.headercolumn(QStringLiteral("名称"));
     qint64 cents = 0;
+    int closing = 0;  // a list by origin's line 合计: of both parts
     for (int r = 1; r <= c.rows(); ++r) {
-        if (code > 0 && ctx.buffer.text(r, code).trimmed().isEmpty()) continue;
+        if (name > 0 && ctx.buffer.text(r, name).trimmed() == QStringLiteral("合计:")) closing = r;
+        if (!resourceline(ctx, r, code)) continue;
         if (const auto v = cellnumber(ctx, r, counted)) cents += std::llround(printed(*v) * 100);
     }
     const qint64 tail = std::llround(total * 100) - cents;
     if (tail == 0) return;
-    const int r = c.append();
-    const int name = c.headercolumn(QStringLiteral("名称"));
+    // After the classes: before the closing line, which then holds it too.
+    int r = 0;
+    if (closing > 0) {
+        c.insert(closing);
+        r = closing++;
+        if (const auto whole = cellnumber(ctx, closing, counted)) c.putat(closing, counted, printed(*whole) + double(tail) / 100);
+    } else {
+        r = c.append();
+    }
     const int unit = c.headercolumn(QStringLiteral("单位"));
     if (name > 0) ctx.buffer.setText(r, name, kTailLine);
     if (unit > 0) ctx.buffer.setText(r, unit, QStringLiteral("元"));

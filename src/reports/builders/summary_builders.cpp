@@ -64,6 +64,11 @@ struct BudgetItem {
     // line of the report's program holds it, though its total is part of
     // the works (the fee summary's 直接工程费).
     bool equipment = false;
+    // A fee row of the sheet (费用: an item fee such as a terrain increase)
+    // that no line of the report's program holds, though its total is part
+    // of the sheet's: its name, and whether it is so.
+    QString name;
+    bool apart = false;
     // Its costs per unit as the sheet holds them (rgf … lr) times its
     // quantity, as the budget sheets print them (itemcosts).
     QHash<QString, double> amounts;
@@ -209,6 +214,8 @@ void costbudgettable(BuildContext& ctx) {
                             r.item.feefile = fy.isEmpty() || fy == QLatin1String("0") ? program : fy;
                             r.item.hj = budget::storednumber(v[6]).value_or(0);
                             r.item.equipment = r.kind == QStringLiteral("设备") && r.item.feefile != program;
+                            r.item.name = v[5].toString().trimmed();
+                            r.item.apart = r.kind == QStringLiteral("费用");
                             const double gcl = budget::storednumber(v[7]).value_or(0);
                             const int fees = 8 + int(costfields().size());  // where the fee values start
                             QList<double> parts;  // the unit price's parts, rgf … zcf
@@ -351,6 +358,21 @@ void costbudgettable(BuildContext& ctx) {
         if (l.fee.code.compare(QStringLiteral("hj"), Qt::CaseInsensitive) == 0) total = int(lines.size());
         lines << l;
     }
+    // A fee row stands apart only where every line but the total leaves it
+    // out.
+    for (BudgetItem& item : items)
+        if (item.apart)
+            for (const Line& l : std::as_const(lines))
+                if (l.fee.code.compare(QStringLiteral("hj"), Qt::CaseInsensitive) != 0 &&
+                    printed(lineamount(item, l.feerow, program, programs)) != 0)
+                    item.apart = false;
+    QList<double> aparttotals(count, 0.0);  // per column, those fee rows'
+    QStringList apartnames;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i].apart && itemcolumn[i] >= 0) {
+            aparttotals[itemcolumn[i]] += items[i].hj;
+            if (!items[i].name.isEmpty() && !apartnames.contains(items[i].name)) apartnames << items[i].name;
+        }
     const auto sumsline = [&](const Line& by, const Line& l) {
         return feerowsums(by.fee.formula, by.fee.rate.has_value(), by.fee.layer, l.feerow, l.fee.layer);
     };
@@ -434,7 +456,30 @@ void costbudgettable(BuildContext& ctx) {
                     for (int k = 0; k < count; ++k) cells[k] += equipment[k];
                 }
             }
-            // The sheet's totals; what the lines above leave of them.
+            // The sheet's fee rows that no line above holds, in a line
+            // named for them.
+            {
+                QList<double> apart(count, 0.0);
+                bool any = false;
+                for (int k = 0; k < count; ++k) {
+                    if (k >= shown.size() || !shown[k]) continue;
+                    apart[k] = printed(aparttotals[k]);
+                    any = any || apart[k] != 0;
+                }
+                if (any) {
+                    Line a;
+                    a.parent = at;
+                    a.name = apartnames.isEmpty() ? QStringLiteral("费用") : apartnames.join(QStringLiteral("、"));
+                    a.cells = apart;
+                    a.sum = shownsum(apart);
+                    lines << a;
+                    lines[at].children << int(lines.size() - 1);
+                    for (int k = 0; k < count; ++k) cells[k] += apart[k];
+                    aparttotals.fill(0.0);
+                }
+            }
+            // The sheet's totals; what the lines above leave of them: the
+            // rounding of the items' amounts.
             QList<double> tail(count, 0.0);
             bool any = false;
             for (int k = 0; k < count; ++k) {

@@ -70,7 +70,10 @@ QVariant asparameter(bool number, const QVariant& value) {
 
 }  // namespace
 
-void Report::clearparameters() { m_def.parameters.clear(); }
+void Report::clearparameters() {
+    m_def.parameters.clear();
+    m_parameterplaces.clear();
+}
 
 void Report::addparameter(const QString& name, bool number, const QVariant& value) {
     if (name.isEmpty()) return;
@@ -97,6 +100,16 @@ QString Report::parametertext(const QString& name) const {
     const ParameterDef* p = findparameter(const_cast<QList<ParameterDef>&>(m_def.parameters), name);
     if (!p) return {};
     return p->number ? num::plainText(p->value.toDouble()) : p->value.toString();
+}
+
+void Report::setparameterplaces(const QString& name, int places) {
+    if (!name.isEmpty()) m_parameterplaces.insert(name.toLower(), places);
+}
+
+QString Report::parameterprinted(const QString& name) const {
+    const auto places = m_parameterplaces.constFind(name.toLower());
+    if (places == m_parameterplaces.cend() || !parameterisnumber(name)) return parametertext(name);
+    return num::formatDecimals(parameternumber(name), *places);
 }
 
 double Report::parameternumber(const QString& name) const {

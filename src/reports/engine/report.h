@@ -85,6 +85,14 @@ public:
     // Writes a declared parameter (a number parameter takes the number a
     // text is, else 0); an undeclared one ignores the write.
     void setparameter(const QString& name, const QVariant& value);
+    // The places a number parameter prints with where a text shows it
+    // without a pattern of its own (an information page's field, a box's
+    // {{name}}): an amount of money at the places of the project's money.
+    // Cleared with the parameters.
+    void setparameterplaces(const QString& name, int places);
+    // A parameter as such a text prints it: a number to its places where it
+    // has them, else as parametertext.
+    QString parameterprinted(const QString& name) const;
 
     // ---- record fields ----
     int fieldcount() const { return int(m_def.fields.size()); }
@@ -193,6 +201,7 @@ private:
     // lasts from run to run while nothing changes the boxes.
     void dropcontrolindex() { m_controlindexed = false; }
     ReportTemplate m_def;
+    QHash<QString, int> m_parameterplaces;  // by the parameter's name in lower case
     QHash<QString, Control*> m_controlindex;
     bool m_controlindexed = false;
     qsizetype m_pageitemsmost = 0;  // the most items a page of a run held

@@ -479,7 +479,8 @@ private:
             if (field >= 0) return formatvalue(m_r.value(f.record, field), format);
         }
         if (!m_r.hasparameter(key)) return {};
-        if (m_r.parameterisnumber(key)) return formatvalue(m_r.parameternumber(key), format);
+        if (m_r.parameterisnumber(key))
+            return format.isEmpty() ? m_r.parameterprinted(key) : formatvalue(m_r.parameternumber(key), format);
         return formatvalue(m_r.parametertext(key), format);
     }
 

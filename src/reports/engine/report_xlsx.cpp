@@ -499,7 +499,13 @@ void XlsxReportSheet::add(const Report& report) {
                 box.shown = look.value;
                 double number = 0;
                 QString shape;
-                if (item->kind == PageItem::Kind::Text && shownnumber(look.value, &number, &shape)) {
+                // A box named for a code (编号, 编码: 表-09's item and main
+                // material codes) that shows digits alone shows a code, no
+                // figure: main material 510001 stays the text the page shows.
+                static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+                const bool code = (item->name.contains(QStringLiteral("编号")) || item->name.contains(QStringLiteral("编码"))) &&
+                                  digits.match(look.value.trimmed()).hasMatch();
+                if (item->kind == PageItem::Kind::Text && !code && shownnumber(look.value, &number, &shape)) {
                     look.number = true;
                     look.value = QString::number(number, 'g', 17);
                     look.numfmt = shape;

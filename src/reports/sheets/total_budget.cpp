@@ -2,6 +2,7 @@
 // heading rows of the unit (building works, with their installation
 // partners in a power project) and what they leave of the investment put
 // before them.
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -213,8 +214,11 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
 
     // Phase 2: the heading rows of sheet 1, each with its partner of the
     // same name on sheet 10 when that sheet holds installation works (power
-    // projects); in a building project sheet 10 holds the measures, which
-    // are no installation cost.
+    // projects; the top row's partner is sheet 10's top row), then sheet
+    // 10's headings that partner none, each in a line of its own: each
+    // sheet's works stand in their lines, whether or not the two sheets
+    // name their headings alike. In a building project sheet 10 holds the
+    // measures, which are no installation cost.
     if (!session.curunit || !session.projectdb || !session.projectdb->isOpen()) return;
     db::Database& db = *session.projectdb;
     const qint64 unit = *session.curunit;
@@ -225,59 +229,77 @@ void sheettotalbudget(project::ProjectSession& session, grid::GridData& buffer, 
         double total, building, installation, equipment;
     };
     std::vector<Heading> headings;
+    // A heading's line: its number and name, its amounts.
+    const auto write = [&](QString fullname, int level, double h1, double s1, double h2, double s2) {
+        const int row = buffer.insertRows(int(headings.size()) + 1);
+        const double G = h1 + h2 + s1 + s2;
+        headings.push_back({level, G, h1, h2, s1 + s2});
+        for (ShareRow& q : sharerows) ++q.row;
+        // "一、建筑工程" → 一 and 建筑工程; a blank goes first wherever it stands.
+        const QStringList separators{QStringLiteral(" "), QStringLiteral("、"), QStringLiteral(")"),
+                                     QStringLiteral("）")};
+        const NumberPrefix split = splitnumberprefix(fullname, separators);
+        bool separated = false;
+        for (const QString& sep : separators) separated = separated || fullname.contains(sep);
+        sb::settext(buffer, row, col.number, split.prefix);
+        sb::settext(buffer, row, col.name, separated ? split.name.trimmed() : split.name);
+        if (col.total == 0) return;
+        amounts(buffer, row, col, {G, h1, h2, s1 + s2, std::nullopt}, S, T, area, indexinwan);
+    };
     try {
-        const auto read = [&](int lo) {
+        const auto read = [&](int sheet, int lo) {
             return db.query(
                 QStringLiteral(
-                    "SELECT mc, hj, gcl, sbf, lbid FROM tjb WHERE lbid <= ? AND lbid > ? AND bg = 1 AND "
+                    "SELECT id, mc, hj, gcl, sbf, lbid FROM tjb WHERE lbid <= ? AND lbid > ? AND bg = ? AND "
                     "delb <= 2 AND lb <> '清单' AND glid = ? ORDER BY syid"),
-                {hi, lo, unit});
+                {hi, lo, sheet, unit});
         };
-        db::Recordset heading = read(session.optionflags[29] != 0 ? 0 : -1);  // 总预算表不显示总体工程
+        int lo = session.optionflags[29] != 0 ? 0 : -1;  // 总预算表不显示总体工程
+        db::Recordset heading = read(1, lo);
         // A sheet without headings under its top row (its bills or items
         // stand right under it) shows the top row: the works themselves.
-        if (heading.eof()) heading = read(-1);
-        for (int j = 0; !heading.eof(); heading.moveNext(), ++j) {
-            const int row = buffer.insertRows(j + 1);
+        if (heading.eof()) {
+            lo = -1;
+            heading = read(1, lo);
+        }
+        QSet<qint64> partnered;  // the rows of sheet 10 a heading of sheet 1 took
+        for (; !heading.eof(); heading.moveNext()) {
             QString fullname = heading.text(QStringLiteral("mc")).trimmed();
             // The top row has no name of its own: the sheet's caption names it.
             if (fullname.isEmpty()) fullname = sheetworks(session.tabvisible.captions.value(1));
-            // Its partner: a heading of sheet 10 of the same name, else for
-            // the first heading sheet 10's first one of its level (the top
-            // row's partner is sheet 10's top row); items are no partners.
+            // Its partner: a heading of sheet 10 of the same name not taken
+            // yet; the top row's, sheet 10's top row. Items are no partners.
             const int level = int(heading.number(QStringLiteral("lbid")));
-            db::Recordset partner;
-            if (installation) {
-                partner = db.query(QStringLiteral("SELECT hj, gcl, sbf FROM tjb WHERE lbid <= ? AND lbid > 0 AND "
-                                                  "bg = 10 AND delb <= 2 AND lb <> '清单' AND mc = ? AND glid = ? "
-                                                  "ORDER BY syid"),
-                                   {hi, fullname, unit});
-                if (partner.eof() && j == 0)
-                    partner = db.query(QStringLiteral("SELECT hj, gcl, sbf FROM tjb WHERE lbid = ? AND bg = 10 AND "
-                                                      "delb <= 2 AND lb <> '清单' AND glid = ? ORDER BY syid"),
-                                       {level == 0 ? 0 : 1, unit});
-            }
-            const double h1 = heading.number(QStringLiteral("hj"));
-            const double s1 = heading.number(QStringLiteral("gcl")) * heading.number(QStringLiteral("sbf"));
             double h2 = 0, s2 = 0;
-            if (installation && !partner.eof()) {
-                h2 = partner.number(QStringLiteral("hj"));
-                s2 = partner.number(QStringLiteral("gcl")) * partner.number(QStringLiteral("sbf"));
+            if (installation) {
+                db::Recordset partner =
+                    level == 0 ? db.query(QStringLiteral("SELECT id, hj, gcl, sbf FROM tjb WHERE lbid = 0 AND bg = 10 AND "
+                                                         "delb <= 2 AND lb <> '清单' AND glid = ? ORDER BY syid"),
+                                          {unit})
+                               : db.query(QStringLiteral("SELECT id, hj, gcl, sbf FROM tjb WHERE lbid <= ? AND lbid > 0 AND "
+                                                         "bg = 10 AND delb <= 2 AND lb <> '清单' AND mc = ? AND glid = ? "
+                                                         "ORDER BY syid"),
+                                          {hi, heading.text(QStringLiteral("mc")).trimmed(), unit});
+                for (; !partner.eof(); partner.moveNext()) {
+                    const qint64 id = qint64(partner.number(QStringLiteral("id")));
+                    if (partnered.contains(id)) continue;
+                    partnered.insert(id);
+                    h2 = partner.number(QStringLiteral("hj"));
+                    s2 = partner.number(QStringLiteral("gcl")) * partner.number(QStringLiteral("sbf"));
+                    break;
+                }
             }
-            const double G = h1 + h2 + s1 + s2;
-            headings.push_back({level, G, h1, h2, s1 + s2});
-            for (ShareRow& q : sharerows) ++q.row;
-            // "一、建筑工程" → 一 and 建筑工程; a blank goes first wherever it stands.
-            const QStringList separators{QStringLiteral(" "), QStringLiteral("、"), QStringLiteral(")"),
-                                         QStringLiteral("）")};
-            const NumberPrefix split = splitnumberprefix(fullname, separators);
-            bool separated = false;
-            for (const QString& sep : separators) separated = separated || fullname.contains(sep);
-            sb::settext(buffer, row, col.number, split.prefix);
-            sb::settext(buffer, row, col.name, separated ? split.name.trimmed() : split.name);
-            if (col.total == 0) continue;
-            amounts(buffer, row, col, {G, h1, h2, s1 + s2, std::nullopt}, S, T, area, indexinwan);
+            write(fullname, level, heading.number(QStringLiteral("hj")),
+                  heading.number(QStringLiteral("gcl")) * heading.number(QStringLiteral("sbf")), h2, s2);
         }
+        if (installation)
+            for (db::Recordset own = read(10, lo); !own.eof(); own.moveNext()) {
+                if (partnered.contains(qint64(own.number(QStringLiteral("id"))))) continue;
+                QString fullname = own.text(QStringLiteral("mc")).trimmed();
+                if (fullname.isEmpty()) fullname = sheetworks(session.tabvisible.captions.value(2));
+                write(fullname, int(own.number(QStringLiteral("lbid"))), 0, 0, own.number(QStringLiteral("hj")),
+                      own.number(QStringLiteral("gcl")) * own.number(QStringLiteral("sbf")));
+            }
     } catch (const db::DbError&) {
         // A damaged row table leaves the headings written so far.
     }

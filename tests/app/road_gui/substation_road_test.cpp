@@ -251,6 +251,38 @@ TEST_F(SubstationRoad, TheTerrainTypedOnTheProjectRatesTheLibrarysTerrainIncreas
     const double labourfee = fee("rgf", labour), machinefee = fee("jxf", machine);
     EXPECT_MONEY_EQ(labourfee, 162.18);
     EXPECT_MONEY_EQ(machinefee, 28.80);
+
+    // 费用预算表 prints the terrain increase in a line named for it (190.98
+    // of the 3,421.30 the sheet totals), apart from the line of the
+    // rounding, which holds a cent: the lines above 合计 add up to it.
+    ASSERT_TRUE(showreport(QStringLiteral("费用预算表")));
+    const QList<QMap<QString, QString>> lines = printedlines();
+    const auto line = [&](const QString& name) -> QMap<QString, QString> {
+        for (const auto& l : lines)
+            if (l.value(QStringLiteral("名称")) == name) return l;
+        return {};
+    };
+    EXPECT_EQ(line(QStringLiteral("人工地形增加费、机械地形增加费")).value(QStringLiteral("合计")), QStringLiteral("190.98"));
+    const QString tail = line(QStringLiteral("尾差")).value(QStringLiteral("合计"));
+    EXPECT_LE(std::abs(num::val(tail)), 0.015) << "a 尾差 of more than the rounding of the sheet's 3 items: "
+                                               << tail.toStdString();
+    qint64 cents = 0;
+    QString total;
+    for (const auto& l : lines) {
+        if (l.value(QStringLiteral("名称")) == QStringLiteral("合计")) {
+            total = l.value(QStringLiteral("合计"));
+            break;
+        }
+        // The lines no other line sums: those of the program's outline's
+        // first level (numbered without a point) and those of no row.
+        const QString name = l.value(QStringLiteral("名称"));
+        if (QStringList{QStringLiteral("直接费"), QStringLiteral("间接费"), QStringLiteral("利润"), QStringLiteral("税金"),
+                        QStringLiteral("人工地形增加费、机械地形增加费"), QStringLiteral("尾差")}
+                .contains(name))
+            cents += std::llround(num::val(l.value(QStringLiteral("合计"))) * 100);
+    }
+    EXPECT_EQ(total, QStringLiteral("3421.30"));
+    EXPECT_EQ(cents, 342130) << "the lines above 合计";
 }
 
 // 勘察及设计费计算 on the substation: 2-变电, every complexity factor at

@@ -382,6 +382,68 @@ TEST_F(BidDocument, BillTableNestsTitlesAndKeepsRowsWithTheirBill) {
     EXPECT_EQ(childnames(bq4.children.front()), QStringLiteral("BQItem"));
 }
 
+// A project list's headings below the divisions (分项, and 子项 below
+// them) are headings, never quota items: a title within the division where
+// the format nests titles that deep (a division with no single project
+// above it), else folded into the division, whose title then holds their
+// bills. A 分项 under a bill is one of its rows, as ever.
+TEST_F(BidDocument, HeadingsBelowTheDivisionsAreTitlesOrFoldedIntoTheirDivision) {
+    onetree();
+    node(4, QStringLiteral("001001002"), QStringLiteral("第二单位"), 10, QStringLiteral("工程量清单计价"));
+    // id, kind, level.
+    const struct {
+        qint64 id;
+        const char* lb;
+        int lbid;
+    } first[] = {{100, "工程", 0}, {101, "分部", 1}, {102, "分项", 2}, {103, "清单", 3}, {104, "子目", 4},
+                 {105, "分项", 4}, {106, "分项", 2}, {107, "子项", 3}, {108, "清单", 4}, {109, "子目", 5},
+                 {110, "分项", 2}, {111, "清单", 3}},
+      second[] = {{200, "工程", 0}, {201, "单项", 1}, {202, "分部", 2}, {203, "分项", 3}, {204, "清单", 4},
+                  {205, "子目", 5}, {206, "分项", 3}, {207, "清单", 4}, {208, "子目", 5}};
+    int order = 1;
+    for (const auto& r : first) {
+        row(r.id, 1, order++, QString::fromUtf8(r.lb));
+        d().execute(QStringLiteral("UPDATE tjb SET lbid = ? WHERE id = ?"), {r.lbid, r.id});
+    }
+    for (const auto& r : second) {
+        row(r.id, 1, order++, QString::fromUtf8(r.lb), {}, 1, 4);
+        d().execute(QStringLiteral("UPDATE tjb SET lbid = ? WHERE id = ?"), {r.lbid, r.id});
+    }
+    const XmlElement root = main();
+    const auto ids = [](const XmlElement& e) {
+        QStringList out;
+        for (const XmlElement& c : e.children)
+            out << c.name + QLatin1Char(' ') + c.value(c.name + QStringLiteral("ID"));
+        return out.join(QStringLiteral(", "));
+    };
+
+    // Without a single project: the division a title, each 分项 a title
+    // within it (a 子项 below one folded into it), the 分项 under the bill
+    // a row of the bill.
+    const XmlElement& bq = *std::next(unit3(root).children.begin());
+    ASSERT_EQ(ids(bq), QStringLiteral("BQTitle 101"));
+    const XmlElement& division = bq.children.front();
+    ASSERT_EQ(ids(division), QStringLiteral("BQTitle 102, BQTitle 106, BQTitle 110"));
+    const XmlElement& earth = division.children.front();
+    ASSERT_EQ(ids(earth), QStringLiteral("BQItem 103"));
+    EXPECT_EQ(ids(earth.children.front().children.front()), QStringLiteral("BQNormItem 104, BQNormItem 105"));
+    const XmlElement& fill = *std::next(division.children.begin());
+    ASSERT_EQ(ids(fill), QStringLiteral("BQItem 108"));
+    EXPECT_EQ(ids(fill.children.front().children.front()), QStringLiteral("BQNormItem 109"));
+    EXPECT_EQ(ids(division.children.back()), QStringLiteral("BQItem 111"));
+
+    // Under a single project the division is the title within one: its
+    // 分项 are folded into it, their bills side by side in it.
+    const XmlElement& unit4 = root.children.back().children.front().children.back();
+    const XmlElement& bq4 = *std::next(unit4.children.begin());
+    ASSERT_EQ(ids(bq4), QStringLiteral("BQTitle 201"));
+    ASSERT_EQ(ids(bq4.children.front()), QStringLiteral("BQTitle 202"));
+    const XmlElement& inner = bq4.children.front().children.front();
+    ASSERT_EQ(ids(inner), QStringLiteral("BQItem 204, BQItem 207"));
+    EXPECT_EQ(ids(inner.children.front().children.front()), QStringLiteral("BQNormItem 205"));
+    EXPECT_EQ(ids(inner.children.back().children.front()), QStringLiteral("BQNormItem 208"));
+}
+
 // The measure table lists what the unit's 措施项目费 is made of, each once:
 // the measures sheet's items under their headings (a bill, a row under no
 // bill with what lies below it), then the lines of the measure table and

@@ -126,10 +126,10 @@ TEST_F(PriceDifference, PartsGetHeadingsAndClassRunsGetSubtotals) {
     EXPECT_EQ(cell(3, "价差合计"), "2");
 }
 
-// A resource's difference is its market amount less its quota amount as
-// the line prints them, to the cent: 2.345 − 1.114 prints 2.35 − 1.11 =
-// 1.24, where the unrounded difference 1.231 would print 1.23.
-TEST_F(PriceDifference, AResourcesDifferenceIsItsPrintedAmountsDifference) {
+// A resource's difference is its quantity times the difference of its
+// prices, as the resource tab shows it (1.231 prints 1.23), not the
+// difference of its two amounts each rounded (2.35 − 1.11 = 1.24).
+TEST_F(PriceDifference, AResourcesDifferenceIsItsQuantityTimesItsPricesDifference) {
     const QStringList fields{"编码", "名称", "单位", "类别", "定额合价", "市场合价", "价差合计", "来源"};
     setreport(fields);
     for (reports::ColumnDef& c : report.definition().detail.columns)
@@ -137,7 +137,7 @@ TEST_F(PriceDifference, AResourcesDifferenceIsItsPrintedAmountsDifference) {
     fill(fields, {{"c1", "水泥", "t", "2", "1.114", "2.345", "1.231", "1"}});
     reports::BuildContext ctx = context("材料价差表", "select rcjsl.cjid, lb as 来源 from rcjsl");
     reports::pricedifftotals(ctx);
-    EXPECT_EQ(cell(2, "价差合计"), "1.24");
+    EXPECT_EQ(cell(2, "价差合计"), "1.231");
 }
 
 }  // namespace

@@ -153,51 +153,81 @@ TEST_F(ResourceSummary, AClassHeadingIsTheSumOfItsLinesAsPrinted) {
     EXPECT_DOUBLE_EQ(num::val(cell(5, "市场合价")), 3.01);
 }
 
-// A resource list prints each quantity to the three places the resource tab
-// shows and each amount as that quantity times the printed price: 普工
-// 3.3994 工日 at 138.00 prints 3.399 and 469.06 (the tab: 469.12), 中砂
-// 6.3154 m3 at 120.00 prints 6.315 and 757.80 (the tab: 757.85). A line
-// 尾差 brings the total to the estimate's figure: the tab's 1226.97, or the
-// fee summary's 直接工程费 and 价差 where they stand off it by rounding
-// only (a figure further off is no price of these resources).
-TEST_F(ResourceSummary, AListsAmountIsItsPrintedQuantityTimesItsPriceAndItsTotalTheEstimates) {
+// A resource list prints each line as the resource tab shows it: 普工
+// 3.3994 工日 at 138.00 is 469.12 (469.1172), 中砂 6.3154 m3 at 120.00 is
+// 757.85 (757.848), each quantity printed to the places that make its
+// amount, at least the three the tab shows (3.399 × 138 would print 469.06,
+// 6.315 × 120 757.80). A line 尾差 brings the total to the estimate's
+// figure: the tab's 1226.97, or the fee summary's 直接工程费 and 价差 where
+// they stand off it by rounding only (a figure further off is no price of
+// these resources). A column that prints three places at most prints the
+// quantity so beside the tab's amount.
+TEST_F(ResourceSummary, AListsLineIsTheTabsAmountItsQuantityToThePlacesThatMakeItAndItsTotalTheEstimates) {
     struct Case {
         const char* what;
         const char* title;
+        const char* quantityformat;
         QStringList quantities;
         std::optional<std::pair<double, double>> fees;  // 直接工程费, 价差
-        QStringList amounts;                            // the lines', then the 尾差 line's when one
+        QStringList printedquantities;
+        QStringList amounts;  // the lines', then the 尾差 line's when one
         std::optional<double> total;
     };
     const QList<Case> cases{
         {"no fee summary: the tab's total",
          "工料机汇总表",
+         "0.000#####",
          {"3.3994", "6.3154"},
          std::nullopt,
-         {"469.06", "757.8", "0.11"},
+         {"3.3994", "6.3154"},
+         {"469.12", "757.85"},
          1226.97},
         {"the fee summary a cent off the tab: its figure",
          "汇总工料机表",
+         "0.000#####",
          {"3.3994", "6.3154"},
          std::pair{1200.0, 26.96},
-         {"469.06", "757.8", "0.1"},
+         {"3.3994", "6.3154"},
+         {"469.12", "757.85", "-0.01"},
          1226.96},
         {"the fee summary of other things: the tab's",
          "工料机汇总表",
+         "0.000#####",
          {"3.3994", "6.3154"},
          std::pair{1000.0, 20.0},
-         {"469.06", "757.8", "0.11"},
+         {"3.3994", "6.3154"},
+         {"469.12", "757.85"},
          1226.97},
-        {"quantities of three places: no 尾差",
+        {"quantities of three places or fewer: as they are",
          "工料机汇总表",
+         "0.000#####",
          {"3.4", "6.315"},
          std::nullopt,
+         {"3.4", "6.315"},
          {"469.2", "757.8"},
          1227.0},
-        {"no resource list: left alone",
-         "清单综合单价分析表(工料机)",
+        {"a quantity of more places than its amount needs: the places it needs",
+         "工料机汇总表",
+         "0.000#####",
+         {"3.39940001", "6.31540002"},
+         std::nullopt,
+         {"3.3994", "6.3154"},
+         {"469.12", "757.85"},
+         1226.97},
+        {"a column of three places: the tab's amounts all the same",
+         "工料机汇总表",
+         "0.000",
          {"3.3994", "6.3154"},
          std::nullopt,
+         {"3.399", "6.315"},
+         {"469.12", "757.85"},
+         1226.97},
+        {"no resource list: left alone",
+         "清单综合单价分析表(工料机)",
+         "0.000#####",
+         {"3.3994", "6.3154"},
+         std::nullopt,
+         {"3.3994", "6.3154"},
          {"469.1172", "757.848"},
          std::nullopt},
     };
@@ -209,7 +239,7 @@ TEST_F(ResourceSummary, AListsAmountIsItsPrintedQuantityTimesItsPriceAndItsTotal
             row("hzb", {{"syid", 0}, {"row", 1}, {"mc", "直接工程费"}, {"je", c.fees->first}});
             row("hzb", {{"syid", 0}, {"row", 2}, {"mc", "价差"}, {"je", c.fees->second}});
         }
-        setreport(fields, {}, {{"数量", "0.000"}, {"市场价", "0.00"}, {"市场合价", "0.00"}});
+        setreport(fields, {}, {{"数量", QString::fromLatin1(c.quantityformat)}, {"市场价", "0.00"}, {"市场合价", "0.00"}});
         fill(fields, {{"000101", "普工", "工日", c.quantities[0], "138",
                        num::plainText(138 * num::val(c.quantities[0]))},
                       {"020201", "中砂", "m3", c.quantities[1], "120",
@@ -222,6 +252,7 @@ TEST_F(ResourceSummary, AListsAmountIsItsPrintedQuantityTimesItsPriceAndItsTotal
         if (total) {
             EXPECT_NEAR(*total, *c.total, 1e-9);
         }
+        EXPECT_EQ(column("数量").mid(0, 2), c.printedquantities);
         EXPECT_EQ(column("市场合价"), c.amounts);
         if (c.amounts.size() > 2) {
             EXPECT_EQ(column("名称").last(), QStringLiteral("尾差"));
@@ -231,6 +262,32 @@ TEST_F(ResourceSummary, AListsAmountIsItsPrintedQuantityTimesItsPriceAndItsTotal
             EXPECT_NEAR(sum, *c.total, 1e-9);
         }
     }
+}
+
+// A list by origin lists a resource once for each part of the works: its
+// total is the tab's, each resource's amount to the cent (普工 3.3994 工日
+// in two parts of 1.6997: 234.56 each, 469.12 together where the lines
+// print 469.12), and the line 尾差 stands before its closing line 合计:,
+// which holds it too.
+TEST_F(ResourceSummary, AListByOriginClosesAtTheTabsTotalBeforeItsClosingLine) {
+    const QStringList fields{"编码", "名称", "单位", "数量", "市场价", "市场合价"};
+    s->projectdb->execute(QStringLiteral("DELETE FROM hzb"));
+    row("hzb", {{"syid", 0}, {"row", 1}, {"mc", "直接工程费"}, {"je", 1200.0}});
+    row("hzb", {{"syid", 0}, {"row", 2}, {"mc", "价差"}, {"je", 26.96}});
+    setreport(fields, {}, {{"数量", "0.000#####"}, {"市场价", "0.00"}, {"市场合价", "0.00"}});
+    fill(fields, {{"[分部分项]:", "", "", "", "", ""},
+                  {"000101", "普工", "工日", "1.6997", "138", num::plainText(138 * 1.6997)},
+                  {"020201", "中砂", "m3", "6.3154", "120", num::plainText(120 * 6.3154)},
+                  {"[措施项目]:", "", "", "", "", ""},
+                  {"000101", "普工", "工日", "1.6997", "138", num::plainText(138 * 1.6997)},
+                  {"", "合计:", "", "", "", "1226.97"}});
+    reports::BuildContext ctx = context("工料机汇总表(按来源)", "select cjid as 编码,lb as 来源 from rcj where sc<>0");
+    const auto total = reports::resourcelistfigures(ctx);
+    ASSERT_TRUE(total);
+    EXPECT_NEAR(*total, 1226.96, 1e-9);
+    reports::resourcelisttail(ctx, *total);
+    EXPECT_EQ(column("名称").mid(5), (QStringList{"尾差", "合计:"}));
+    EXPECT_EQ(column("市场合价").mid(1), (QStringList{"234.56", "757.85", "", "234.56", "-0.01", "1226.96"}));
 }
 
 }  // namespace

@@ -73,6 +73,36 @@ TEST(ReportObject, ParametersAreDeclaredReadAndWrittenAsTextOrNumber) {
     EXPECT_EQ(r.parameternames(), (QStringList{"zjf", "编页"}));
 }
 
+// An amount of money given its places prints them where a text shows it
+// without a pattern (16736685.2 as 16736685.20); a pattern of the text's
+// own still rules, and other parameters print as they are. Clearing the
+// parameters clears their places.
+TEST(ReportObject, AParameterOfMoneyPrintsItsPlaces) {
+    Report r;
+    r.load(test::billlist());
+    r.addparameter(QStringLiteral("zzj"), true, 16736685.2);
+    r.addparameter(QStringLiteral("glid"), true, 3);
+    r.addparameter(QStringLiteral("项目名称"), false, QStringLiteral("演示工程"));
+    r.setparameterplaces(QStringLiteral("ZZJ"), 2);
+    r.setparameterplaces(QStringLiteral("项目名称"), 2);
+    EXPECT_EQ(r.parameterprinted(QStringLiteral("zzj")), QStringLiteral("16736685.20"));
+    EXPECT_EQ(r.parametertext(QStringLiteral("zzj")), QStringLiteral("16736685.2"));
+    EXPECT_EQ(r.parameterprinted(QStringLiteral("glid")), QStringLiteral("3"));
+    EXPECT_EQ(r.parameterprinted(QStringLiteral("项目名称")), QStringLiteral("演示工程"));
+    ReportTemplate t = test::billlist();
+    t.reportheader.controls.first().text = QStringLiteral("工程造价：{{zzj}} 元，{{zzj:0.0}}，{{glid}}");
+    r.load(t);
+    r.clearparameters();
+    r.addparameter(QStringLiteral("zzj"), true, 16736685.2);
+    r.addparameter(QStringLiteral("glid"), true, 3);
+    r.setparameterplaces(QStringLiteral("zzj"), 2);
+    r.run();
+    EXPECT_EQ(texts(r.pages()[0], QStringLiteral("reportheader")), QStringList{"工程造价：16736685.20 元，16736685.2，3"});
+    r.clearparameters();
+    r.addparameter(QStringLiteral("zzj"), true, 16736685.2);
+    EXPECT_EQ(r.parameterprinted(QStringLiteral("zzj")), QStringLiteral("16736685.2"));
+}
+
 TEST(ReportObject, RecordsAreAppendedByFieldPositionOrName) {
     Report r;
     r.load(test::billlist());

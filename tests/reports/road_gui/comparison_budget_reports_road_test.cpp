@@ -299,8 +299,10 @@ TEST_F(SheetReports, AProjectWithoutBasesInWordsPrintsThemNamed) {
 // A substation budget (a copy of the power template opened as a project),
 // a foundation typed under its building works (sheet 1) and a steel frame
 // under its installation works (sheet 10), 汇总计算: 总预算表 puts the
-// installation works under 安装工程费 beside the building works and closes
-// on the project summary's investment; every report of the catalogue that
+// building works under 建筑工程费 in the line of their heading (主要生产工程)
+// and the installation works under 安装工程费 in the line of theirs (主变压器
+// 系统, a name the building sheet does not give a heading), and closes on
+// the project summary's investment; every report of the catalogue that
 // prints a base prints it in words.
 TEST_F(SheetReports, ASubstationsTotalBudgetSplitsBuildingAndInstallationWorks) {
     startwithnewproject(QStringLiteral("演示综合楼"));
@@ -338,10 +340,17 @@ TEST_F(SheetReports, ASubstationsTotalBudgetSplitsBuildingAndInstallationWorks) 
     const Budget b = closedbudget(named(projectsummary(), QStringLiteral("工程静态投资")));
     SCOPED_TRACE(b.names.join(QStringLiteral(" | ")).toStdString());
     ASSERT_GE(b.names.size(), 2);
-    // The building works with their partner, the installation works.
+    // The building works in their heading's line, the installation works
+    // in theirs.
+    EXPECT_EQ(b.names[0], QStringLiteral("主要生产工程"));
     EXPECT_MONEY_EQ(b.building[0], building);
-    EXPECT_MONEY_EQ(b.installation[0], installed);
-    EXPECT_MONEY_EQ(b.totals[0], building + installed);
+    EXPECT_MONEY_EQ(b.installation[0], 0);
+    EXPECT_MONEY_EQ(b.totals[0], building);
+    const qsizetype transformer = b.names.indexOf(QStringLiteral("主变压器系统"));
+    ASSERT_GT(transformer, 0);
+    EXPECT_MONEY_EQ(b.building[transformer], 0);
+    EXPECT_MONEY_EQ(b.installation[transformer], installed);
+    EXPECT_MONEY_EQ(b.totals[transformer], installed);
 
     everybaseinwords();
 }

@@ -347,6 +347,31 @@ std::optional<double> resourcestotal(const Window& w) {
             sum += num::roundHalfAway(num::val(r.value(QStringLiteral("市场合价"))), 2);
     return num::roundHalfAway(sum, 2);
 }
+// The figure every resource list of a catalogue closes at, the estimate's:
+// the fee summary's 直接工程费 and 价差 where they price the resources the
+// tab lists (they stand off its total by no more than the rounding of its
+// rows' amounts), else the tab's total.
+std::optional<double> estimatetotal(const Window& w) {
+    const auto tab = resourcestotal(w);
+    const auto direct = w.fee(QStringLiteral("直接工程费")), difference = w.fee(QStringLiteral("价差"));
+    if (!direct || !difference) return tab;
+    int rows = 0;
+    for (const Row& r : w.tables[Source::Resources]) rows += num::val(r.value(QStringLiteral("sc"))) != 0 ? 1 : 0;
+    const double estimate = num::roundHalfAway(*direct + *difference, 2);
+    return std::abs(estimate - tab.value_or(0)) <= 0.005 * rows + kExact ? std::optional<double>(estimate) : tab;
+}
+// The same less the equipment's amounts as the tab shows them: the total of
+// a list that prints the equipment at nought.
+std::optional<double> estimatetotalbutequipment(const Window& w) {
+    const auto total = estimatetotal(w);
+    if (!total) return total;
+    double equipment = 0;
+    for (const Row& r : w.tables[Source::Resources])
+        if (num::val(r.value(QStringLiteral("sc"))) != 0 &&
+            w.category.value(r.value(QStringLiteral("cjid"))) == QStringLiteral("设备"))
+            equipment += num::roundHalfAway(num::val(r.value(QStringLiteral("市场合价"))), 2);
+    return num::roundHalfAway(*total - equipment, 2);
+}
 // A field of the bills of the works sheet (with `measures`, then of the
 // measures sheet), in sheet order.
 Figures bills(const char* field, bool measures = false) {
@@ -497,7 +522,19 @@ void feebudgetcloses(const QList<Line>& lines, const Window& w,
             ASSERT_TRUE(at.contains(name)) << part;
             closed << at.value(name);
         }
-        if (t > 0 && lines[t - 1].value(QStringLiteral("名称")) == QStringLiteral("尾差")) closed << t - 1;
+        // The lines right above it of no row of the program: that of the
+        // rounding (尾差), that of the sheet's fee rows the program holds in
+        // no line (named for them: 人工地形增加费、机械地形增加费).
+        for (int above = t - 1; above >= 0; --above) {
+            const QString name = lines[above].value(QStringLiteral("名称"));
+            bool feerows = !name.isEmpty();
+            for (const QString& part : name.split(QStringLiteral("、")))
+                feerows = feerows && !w.rows(Source::Sheet, part, QStringLiteral("mc")).isEmpty() &&
+                          w.rows(Source::Sheet, part, QStringLiteral("mc")).first().value(QStringLiteral("lb")) ==
+                              QStringLiteral("费用");
+            if (name != QStringLiteral("尾差") && !feerows) break;
+            closed << above;
+        }
         for (const QString& col : columns) {
             if (!figure(lines[t], col)) continue;
             double sum = 0;
@@ -550,6 +587,21 @@ void feebudgetcloses(const QList<Line>& lines, const Window& w,
         const double expected = name.startsWith(QStringLiteral("各项")) ? 100 : asprinted(l, QStringLiteral("合计"), total / w.area);
         EXPECT_NEAR(figure(l, QStringLiteral("合计")).value_or(0), expected, kExact) << describe(l).toStdString();
     }
+}
+
+// A page's figure of money in words (工程造价：16736685.20 元) prints its
+// cents, as every amount of the project does.
+void moneyatitsplaces(const Printed& printed, const Window&) {
+    static const QRegularExpression amount(QStringLiteral("工程造价：\\s*(-?[0-9,]+(\\.[0-9]*)?)\\s*元"));
+    int seen = 0;
+    for (const Line& band : printed.bands)
+        for (const QString& text : band)
+            for (auto it = amount.globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                ++seen;
+                EXPECT_EQ(m.captured(2).size(), 3) << "工程造价 printed as " << m.captured(1).toStdString();
+            }
+    EXPECT_GT(seen, 0) << "no 工程造价 on the page";
 }
 
 // The total budget's outermost lines (neither its ratio and index rows nor a
@@ -677,17 +729,16 @@ void noindexsum(const QList<Line>& lines, const Window&) {
     }
 }
 
-// A resource list's line 尾差 holds what its lines, each its printed
-// quantity times its printed price, leave of the resource tab's total: no
-// more than the rounding of the quantities (half a unit of their last place
-// times the price) and of the amounts (half a cent) of its lines.
-void tailwithinrounding(const QList<Line>& lines, const char* quantity, const char* price,
-                        const char* amount) {
+// A resource list's line 尾差 holds what its lines, each the resource tab's
+// amount to the cent, leave of the estimate's total: no more than the
+// rounding of those amounts, half a cent a line; one such line at most.
+void tailwithinrounding(const QList<Line>& lines, const char* amount) {
     double bound = kExact;
     int tails = 0;
     for (const Line& l : lines)
-        if (const auto p = figure(l, QString::fromUtf8(price)); p && figure(l, QString::fromUtf8(quantity)))
-            bound += 0.5 * std::pow(10.0, -places(l, QString::fromUtf8(quantity))) * std::abs(*p) + 0.005;
+        if (!l.value(QStringLiteral("编码")).isEmpty() && !l.value(QStringLiteral("编码")).startsWith(QLatin1Char('[')) &&
+            figure(l, QString::fromUtf8(amount)))
+            bound += 0.005;
     for (const Line& l : lines) {
         if (l.value(QStringLiteral("名称")) != QStringLiteral("尾差")) continue;
         ++tails;
@@ -698,23 +749,83 @@ void tailwithinrounding(const QList<Line>& lines, const char* quantity, const ch
     EXPECT_LE(tails, 1);
 }
 
-// The resource lists: the tab's own figures, each amount its printed
-// quantity times its printed price (the tab's amount is of the unrounded
-// quantity), the total the tab's.
+// The resource lists: the tab's own figures, each amount the tab's and its
+// printed quantity times its printed price (the quantity to the places
+// that make it), the total the estimate's.
 Rule resourcelist(const char* title, bool quotaprices) {
     Rule r{.title = title,
            .products = {{"市场合价", "数量", "市场价"}},
            .footers = {{"市场合价合计", "市场合价"}},
            .matches = {{"编码", Source::Resources, "数量", "shl"},
-                       {"编码", Source::Resources, "市场价", "scdj"}},
-           .shown = {{Shown::Where::Box, "市场合价合计", nullptr, nullptr, resourcestotal,
-                      "the resource summary's market amounts"}},
+                       {"编码", Source::Resources, "市场价", "scdj"},
+                       {"编码", Source::Resources, "市场合价", "市场合价"}},
+           .shown = {{Shown::Where::Box, "市场合价合计", nullptr, nullptr, estimatetotal, "the estimate's total"}},
            .filled = {"编码", "数量"},
-           .extra = [](const QList<Line>& lines, const Window&) {
-               tailwithinrounding(lines, "数量", "市场价", "市场合价");
-           }};
+           .extra = [](const QList<Line>& lines, const Window&) { tailwithinrounding(lines, "市场合价"); }};
     if (quotaprices) r.matches.push_back({"编码", Source::Resources, "定额价", "dedj"});
     return r;
+}
+
+// The lines of each resource (one for each part of the works it serves in
+// a list by origin or of the price differences) add up to its row of the
+// resource tab in `column`: one line is the tab's figure, several each
+// their part's figure to the cent (within their rounding and the row's).
+void lineseachresource(const QList<Line>& lines, const Window& w, const char* column, const char* field) {
+    QHash<QString, std::pair<double, int>> printed;  // by code: the sum, the lines
+    for (const Line& l : lines) {
+        const QString code = l.value(QStringLiteral("编码"));
+        const auto v = figure(l, QString::fromUtf8(column));
+        if (code.isEmpty() || code.startsWith(QLatin1Char('[')) || !v) continue;
+        printed[code].first += *v;
+        ++printed[code].second;
+    }
+    int matched = 0;
+    for (auto it = printed.cbegin(); it != printed.cend(); ++it) {
+        const QList<Row> rows = w.rows(Source::Resources, it.key());
+        if (rows.isEmpty()) continue;
+        ++matched;
+        EXPECT_NEAR(it.value().first, num::roundHalfAway(num::val(rows.first().value(QString::fromUtf8(field))), 2),
+                    (it.value().second == 1 ? 0 : 0.005 * (it.value().second + 1)) + kExact)
+            << column << " of " << it.key().toStdString() << " on its " << it.value().second
+            << " lines; the window shows " << rows.first().value(QString::fromUtf8(field)).toStdString();
+    }
+    if (!printed.isEmpty()) {
+        EXPECT_GT(matched, 0) << "no line of a resource the window shows";
+    }
+}
+
+// The resources by the part of the works they come from: each line its
+// part's amounts, those of a resource adding up to its row of the tab; the
+// 合计 the parts' headings and the line of the amounts' rounding, which is
+// no more than that rounding.
+void byorigin(const QList<Line>& lines, const Window& w) {
+    lineseachresource(lines, w, "市场合价", "市场合价");
+    tailwithinrounding(lines, "市场合价");
+    double parts = 0;
+    const Line* closing = nullptr;
+    static const QRegularExpression part(QStringLiteral("^\\[(分部分项|措施项目|建筑工程|安装工程)\\]:$"));
+    for (const Line& l : lines) {
+        if (part.match(l.value(QStringLiteral("编码"))).hasMatch() || l.value(QStringLiteral("名称")) == QStringLiteral("尾差"))
+            parts += figure(l, QStringLiteral("市场合价")).value_or(0);
+        if (l.value(QStringLiteral("名称")) == QStringLiteral("合计:")) closing = &l;
+    }
+    ASSERT_TRUE(closing) << "no line 合计:";
+    EXPECT_NEAR(figure(*closing, QStringLiteral("市场合价")).value_or(0), parts, kExact)
+        << "合计: is not the parts and the line of the rounding: " << describe(*closing).toStdString();
+}
+
+// The price differences of the resources: each its quantity times the
+// difference of its prices as the tab shows it (a line of it for each part
+// it serves: those add up to the tab's), which is its market amount less its
+// quota amount, each rounded on its own, to within a cent.
+void differencesofthetab(const QList<Line>& lines, const Window& w) {
+    lineseachresource(lines, w, "价差合计", "价差合计");
+    for (const Line& l : lines) {
+        const auto quota = figure(l, QStringLiteral("定额合价")), market = figure(l, QStringLiteral("市场合价"));
+        const auto difference = figure(l, QStringLiteral("价差合计"));
+        if (!quota || !market || !difference) continue;
+        EXPECT_LE(std::abs(*difference - (*market - *quota)), 0.01 + kExact) << describe(l).toStdString();
+    }
 }
 
 // The groups of a grouped resource list, in order: each heading's cost
@@ -769,9 +880,10 @@ Rule classedresources(const char* title) {
             .footers = {{"金额合计", "金额"}},
             .matches = {{"编码", Source::Resources, "消耗量", "shl"},
                         {"编码", Source::Resources, "定额单价", "dedj"},
-                        {"编码", Source::Resources, "市场单价", "scdj"}},
-            .shown = {{Shown::Where::Box, "金额合计", nullptr, nullptr, resourcestotal,
-                       "the resource summary's market amounts"}},
+                        {"编码", Source::Resources, "市场单价", "scdj"},
+                        {"编码", Source::Resources, "定额合价", "定额合价"},
+                        {"编码", Source::Resources, "市场合价", "市场合价"}},
+            .shown = {{Shown::Where::Box, "金额合计", nullptr, nullptr, estimatetotal, "the estimate's total"}},
             .filled = {"编码", "消耗量"}};
 }
 
@@ -785,7 +897,7 @@ Rule groupedresources(const char* title, const Groups& groups, bool noequipment 
     Rule r = classedresources(title);
     r.extra = [groups, noequipment](const QList<Line>& lines, const Window& w) {
         groupedas(lines, w, groups);
-        tailwithinrounding(lines, "消耗量", "市场单价", "金额");
+        tailwithinrounding(lines, "金额");
         if (!noequipment) return;
         int equipment = 0;
         for (const Line& l : lines)
@@ -801,16 +913,8 @@ Rule groupedresources(const char* title, const Groups& groups, bool noequipment 
     if (noequipment) {
         // The window's figures are the lines' but for the equipment's.
         r.matches = {{"编码", Source::Resources, "消耗量", "shl"}};
-        r.shown = {{Shown::Where::Box, "金额合计", nullptr, nullptr,
-                    [](const Window& w) -> std::optional<double> {
-                        double sum = 0;
-                        for (const Row& row : w.tables[Source::Resources])
-                            if (num::val(row.value(QStringLiteral("sc"))) != 0 &&
-                                w.category.value(row.value(QStringLiteral("cjid"))) != QStringLiteral("设备"))
-                                sum += num::roundHalfAway(num::val(row.value(QStringLiteral("市场合价"))), 2);
-                        return num::roundHalfAway(sum, 2);
-                    },
-                    "the resource summary's market amounts but the equipment's"}};
+        r.shown = {{Shown::Where::Box, "金额合计", nullptr, nullptr, estimatetotalbutequipment,
+                    "the estimate's total but the equipment's amounts"}};
         r.products = {{"定额合价", "消耗量", "定额单价"}, {"市场合价", "消耗量", "市场单价"}};
     }
     return r;
@@ -1032,21 +1136,27 @@ Rule billanalysis(const char* title, const char* amount, bool whole,
                         {"序号", amount, whole ? "I" : "H", {"E", "F", "G", "设备费", "综合单价尾差"}}},
            .extra = [title, amount, whole, listed, provisional](const QList<Line>& lines, const Window&) {
                classlinesclose(lines, amount, listed, provisional);
-               if (whole) return;
                // The line of the rounding of a 综合单价 holds rounding, never a
                // part of the price left out: at most half a cent for each
-               // line it closes (E, F, G, 设备费) and a cent.
+               // line it closes (E, F, G, 设备费) and a cent; that of a whole
+               // bill's 综合合价 the rounding of its 综合单价 times its quantity
+               // besides.
                for (const Line& l : lines)
                    if (l.value(QStringLiteral("名称")) == QStringLiteral("综合单价尾差")) {
-                       EXPECT_LE(std::abs(figure(l, QString::fromUtf8(amount)).value_or(0)), 0.03 + kExact)
+                       const double quantity = whole ? std::abs(num::val(l.value(QStringLiteral("@清单工程量")))) : 0;
+                       EXPECT_LE(std::abs(figure(l, QString::fromUtf8(amount)).value_or(0)),
+                                 0.03 + 0.005 * quantity + kExact)
                            << "more than rounding: " << describe(l).toStdString();
                    }
                QHash<QString, QHash<QString, std::optional<double>>> parts;  // by bill
                // The lettered lines, and the line of the equipment the bill
                // holds (unnumbered; 0 where the bill holds none).
+               // A whole bill prints its parts per unit times its quantity:
+               // a bill of quantity 1 the parts it prints per unit.
                for (const Line& l : lines)
-                   if (!l.value(QStringLiteral("序号")).isEmpty() ||
-                       l.value(QStringLiteral("名称")) == QStringLiteral("设备费"))
+                   if ((!l.value(QStringLiteral("序号")).isEmpty() ||
+                        l.value(QStringLiteral("名称")) == QStringLiteral("设备费")) &&
+                       (!whole || num::val(l.value(QStringLiteral("@清单工程量"))) == 1))
                        parts[l.value(QStringLiteral("@清单编码"))][l.value(QStringLiteral("名称"))] =
                            figure(l, QString::fromUtf8(amount));
                for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
@@ -1251,11 +1361,16 @@ const std::vector<Rule>& rules() {
         // a few cents off the resource summary's rows of whole resources.
         {.title = "工料机汇总表(按来源)",
          .products = {{"定额合价", "数量", "定额价"}, {"市场合价", "数量", "市场价"}},
+         // (The line of the rounding of the amounts stands after the
+         // parts, before 合计:, which closes them and it: byorigin.)
          .closings = {{"编码", "^\\[(分部分项|措施项目)\\]:$", 1, {"定额合价", "市场合价"}},
                       {"名称", "^\\[.*\\]:$", 2, {"定额合价", "市场合价"}},
-                      {"名称", "^合计:$", 0, {"定额合价", "市场合价"}}},
+                      {"名称", "^尾差$", 1, {}},
+                      {"名称", "^合计:$", 0, {"定额合价"}}},
          .matches = {{"编码", Source::Resources, "定额价", "dedj"},
-                     {"编码", Source::Resources, "市场价", "scdj"}}},
+                     {"编码", Source::Resources, "市场价", "scdj"}},
+         .shown = {{Shown::Where::Line, "合计:", "名称", "市场合价", estimatetotal, "the estimate's total"}},
+         .extra = byorigin},
         {.title = "清单项目定额组成表",
          .products = {{"合价", "工程量", "单价"}},
          .footers = {{"合价合计", "合价"}},
@@ -1298,11 +1413,11 @@ const std::vector<Rule>& rules() {
         {.title = "材料价差表(分实体及措施)",
          // A part's heading is the estimate's difference: the line of its
          // rounding stands under it, before the classes.
-         .sums = {{"价差合计", {"市场合价", "-定额合价"}, "名称", "^尾差$"}},
          .closings = {{"编码", "^\\[(实体项目|措施项目)\\]:$", 1, {"价差合计"}},
                       {"名称", "^\\[.*\\]:$", 2, {"定额合价", "市场合价", "价差合计"}}},
          .shown = {{Shown::Where::SumOf, "^\\[(实体项目|措施项目)\\]:$", "编码", "价差合计",
-                    summaryline("其中：价差", "je"), "the project summary's 其中：价差"}}},
+                    summaryline("其中：价差", "je"), "the project summary's 其中：价差"}},
+         .extra = differencesofthetab},
         // Each machine's shift price split into its parts.
         {.title = "机械台班单价计算表",
          .sums = {{"台班单价", {"折旧费", "检修费", "安拆费", "人工费", "燃料费", "其他费"}}},
@@ -1311,10 +1426,11 @@ const std::vector<Rule>& rules() {
         // The survey fee of 勘察及设计费计算, by the sheets of its settings.
         {.title = "工程勘察复杂程度赋值表", .aftercalculator = true},
         {.title = "工程勘察系数表", .aftercalculator = true},
-        // The cover names the project's total.
+        // The cover names the project's total, to the cent.
         {.title = "封面",
          .shown = {{Shown::Where::Box, "RichTextBox1", "工程造价：\\s*(-?[0-9.]+)", nullptr, projecttotal,
-                    "the project's total"}}},
+                    "the project's total"}},
+         .page = moneyatitsplaces},
         // Each line of the project summary, its parts making its 合计 (the
         // share line's 100 % and the amount per m2 apart).
         {.title = "项目总费用表",
@@ -2000,6 +2116,17 @@ protected:
                            (item.name.contains(QStringLiteral("编码")) || item.name.contains(QStringLiteral("编号"))) &&
                            code.match(t).hasMatch()) {
                     EXPECT_TRUE(texts.contains(t)) << "the code " << t.toStdString() << " is no text of the workbook";
+                } else if ((item.name.contains(QStringLiteral("编码")) || item.name.contains(QStringLiteral("编号"))) &&
+                           code.match(t).hasMatch()) {
+                    // A code of a band (表-09's item and main material codes, a
+                    // bill's code over its analysis): a text of the workbook,
+                    // or a word of one where a label shares its cell.
+                    EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(),
+                                            [&t](const QString& text) {
+                                                return text.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(t);
+                                            }))
+                        << "the code " << t.toStdString() << " of a band (" << item.name.toStdString()
+                        << ") is no text of the workbook";
                 }
             }
     }
@@ -2362,6 +2489,44 @@ TEST_F(EveryReport, ALinesTotalBudgetSharesAddUpToAHundred) {
 namespace gj::test {
 namespace {
 
+// Each sheet's works stand in their own lines of a substation's total
+// budget: a line that names a heading of the building sheet prints its
+// total as 建筑工程费, one that names a heading of the installation sheet its
+// total as 安装工程费 (a name both sheets give a heading, both); a line of
+// neither (what the headings leave of the investment) holds none of them.
+void eachsheetinitslines(const QList<Line>& lines, const Window& w) {
+    QSet<const Row*> used;
+    const auto headingof = [&](const QString& sheet, const QString& name) -> const Row* {
+        for (const Row& r : w.tables[Source::Sheet])
+            if (r.value(QStringLiteral("bg")) == sheet && !used.contains(&r) &&
+                QStringList({QStringLiteral("工程"), QStringLiteral("单项"), QStringLiteral("分部")})
+                    .contains(r.value(QStringLiteral("lb"))) &&
+                !name.isEmpty() && r.value(QStringLiteral("mc")).trimmed().endsWith(name)) {
+                used.insert(&r);
+                return &r;
+            }
+        return nullptr;
+    };
+    int named = 0;
+    for (const Line& l : lines) {
+        const QString kind = l.value(QStringLiteral("@类别"));
+        if (kind == QStringLiteral("比例") || kind == QStringLiteral("指标")) continue;
+        const QString name = l.value(QStringLiteral("名称"));
+        const Row* building = headingof(QStringLiteral("1"), name);
+        const Row* installation = headingof(QStringLiteral("10"), name);
+        if (!building && !installation) continue;
+        ++named;
+        const auto hj = [](const Row* r) { return r ? num::val(r->value(QStringLiteral("hj"))) : 0.0; };
+        EXPECT_NEAR(figure(l, QStringLiteral("建筑工程费")).value_or(0), asprinted(l, QStringLiteral("建筑工程费"), hj(building)),
+                    kExact)
+            << "the building works of " << describe(l).toStdString();
+        EXPECT_NEAR(figure(l, QStringLiteral("安装工程费")).value_or(0),
+                    asprinted(l, QStringLiteral("安装工程费"), hj(installation)), kExact)
+            << "the installation works of " << describe(l).toStdString();
+    }
+    EXPECT_GT(named, 0) << "no line of a heading";
+}
+
 class EveryReportOfASubstation : public EveryReport {
 protected:
     // The rows the window's other-fee tab shows of a fee table (feetable5
@@ -2556,12 +2721,12 @@ protected:
             // The resources' differences before the tax the 编制年价差 adds:
             // the 小计 of the window's price-difference tables.
             {.title = "材料价差表(分实体及措施)",
-             .sums = {{"价差合计", {"市场合价", "-定额合价"}, "名称", "^尾差$"}},
              .closings = {{"编码", "^\\[(实体项目|措施项目)\\]:$", 1, {"价差合计"}},
                           {"名称", "^\\[.*\\]:$", 2, {"定额合价", "市场合价", "价差合计"}}},
              .shown = {{Shown::Where::SumOf, "^\\[(实体项目|措施项目)\\]:$", "编码", "价差合计",
                         [this](const Window&) { return std::optional<double>(yeardifference.value(QStringLiteral("小计"))); },
-                        "the 小计 of the window's 建筑价差 and 安装价差"}}},
+                        "the 小计 of the window's 建筑价差 and 安装价差"}},
+             .extra = differencesofthetab},
             // The single works side by side, each line's total of them, its
             // share of the works and its amount per kV; the closing rows each
             // work's share and amount per kV.
@@ -2592,9 +2757,10 @@ protected:
             year("编制年价差计算表"),
             year("编制年价差计算表明细"),
             comparison(),
-            // The works' single works and divisions, then what the project
-            // summary adds: the single works and that last line make the
-            // static investment, their shares 100 %.
+            // The works' single works and divisions, each sheet's in its own
+            // lines, then what the project summary adds: the single works
+            // and that last line make the static investment, their shares
+            // 100 %.
             {.title = "总预算表",
              .sums = {{"合价", {"建筑工程费", "安装工程费", "设备购置费", "其他费"}}},
              .extra =
@@ -2618,7 +2784,11 @@ protected:
                          }
                      EXPECT_NEAR(sum, total(w).value_or(-1), kExact);
                      EXPECT_NEAR(shares, 100, kExact);
-                     EXPECT_NEAR(installed, summaryline("安装工程费", "je")(w).value_or(-1), kExact);
+                     // The installation column holds the static investment's
+                     // installation (its works and the part of 编制年价差
+                     // the project summary splits to it).
+                     EXPECT_NEAR(installed, summaryline("工程静态投资", "azf")(w).value_or(-1), kExact);
+                     eachsheetinitslines(lines, w);
                  }},
         };
     }
@@ -2965,6 +3135,225 @@ INSTANTIATE_TEST_SUITE_P(
                       ShippedTemplate{"演示水运工程", "进港航道疏浚", "", "", "", "S1-1", 50000, true, "sysd.sys",
                                       "疏浚工程预算书(带取费)"}),
     templatename);
+
+}  // namespace
+}  // namespace gj::test
+
+// ---- a waterway dredging estimate ----
+//
+// The demo waterway region (a program folder whose region file is sysd.sys):
+// the quick wizard's 演示水运工程 on the library 演示水运工程定额, the cutter
+// dredger's S1-1 typed as 1,234,567 m3 and the grab dredger's S1-2 as
+// 553,750 m3 (units of 10,000 m3), each conversion dialog the code opens
+// left with 取消; 人工 bought at 116.00 where the library prices it 80.00
+// (110.00 at market), 汇总计算. Its ship shifts cost up to 30,000 yuan, so
+// a shift quantity printed to three places moves an amount by up to fifteen
+// yuan: the grab dredger's 83.0625 shifts are 1,370,531.25 in the window,
+// 83.063 × 16,500 = 1,370,539.50 at three places. Its price differences
+// are 27,745.2648 of labour (770.7018 工日 × 36), 123.4567 of material and
+// 511,731.554 of the ships: 539,600.2755 in all, 539,600.27 as the fee
+// summary's 价差 adds the three each rounded.
+
+#include "app/forms/program_dialogs.h"
+
+namespace gj::test {
+namespace {
+
+class EveryReportOfAWaterway : public EveryReport {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFile::copy(dataBuild() + QStringLiteral("/sysd.sys"), programFolder() + QStringLiteral("/sysd.sys")));
+        EveryReport::SetUp();
+        // The dialogs the row engine opens, installed as main installs them.
+        app::installprogramdialogs();
+    }
+
+    // The wizard's waterway project, its sheet 1 with a new heading (插入子项)
+    // and the two dredging items typed under it, labour bought dearer, 汇总计算.
+    void dredging() {
+        bool seen = false;
+        QTimer driver;
+        onwizard(driver, [&](app::Frmxd* w) {
+            seen = true;
+            makeinwizard(w, QStringLiteral("进港航道疏浚"), QStringLiteral("演示水运工程"), false);
+        });
+        startprogram({QStringLiteral("gujia")});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(seen);
+        ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
+        ASSERT_EQ(app::appstate().region.regioncode, QStringLiteral("5"));
+        showatroadsize();
+        unit = *session()->curunit;
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        click(QStringLiteral("miEgc"));
+        top = idat(1, data(1).currentRow());
+        qint64 at = top;
+        for (const auto& [code, m3] : {std::pair{"S1-1", "1234567"}, std::pair{"S1-2", "553750"}}) {
+            const qint64 id = newrow(1, at, "miEinsert");
+            whilemodal([&] { typeat(1, rowat(1, id), 2, QString::fromLatin1(code)); }, [](QWidget*) {});
+            typeat(1, rowat(1, id), 8, QString::fromLatin1(m3));
+            at = id;
+        }
+        changemarketprice(QStringLiteral("RG001"), 116);
+        recalculate();
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    }
+
+    // The reports `titles` clicked in the catalogue, each checked by the
+    // rule of its title: what each printed.
+    QHash<QString, Printed> checkreports(const QStringList& titles) {
+        readwindow();
+        openreporttab();
+        QHash<QString, Printed> out;
+        for (const QString& title : titles) {
+            SCOPED_TRACE(title.toStdString());
+            const Rule* rule = ruleof(title);
+            EXPECT_TRUE(rule && showreport(title)) << "no report or no rule";
+            if (!rule) continue;
+            const Printed printed = readpages(report());
+            const int before = failures();
+            checkrule(printed, *rule, shown, 0);
+            if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
+            out.insert(title, printed);
+        }
+        return out;
+    }
+};
+
+// Every resource list prints the window's amounts, the grab dredger's
+// 1,370,531.25 with its 83.0625 shifts, and closes at the fee summary's
+// 直接工程费 and 价差 (6,823,991.00), a 尾差 no more than its lines' rounding;
+// the price differences print the window's, labour's 27,745.26, and the
+// part the fee summary's 539,600.27.
+TEST_F(EveryReportOfAWaterway, ItsResourceListsPrintTheWindowsFiguresAndTheEstimatesTotals) {
+    dredging();
+    if (HasFatalFailure() || HasFailure()) return;
+    const QStringList lists{QStringLiteral("工料机汇总表"), QStringLiteral("汇总工料机表"),
+                            QStringLiteral("工料机汇总表(按来源)"), QStringLiteral("分部分项工料机汇总表(主材材料)"),
+                            QStringLiteral("分部分项工料机汇总表(主材设备)"), QStringLiteral("分部分项工料机汇总表(主材及设备)"),
+                            QStringLiteral("分部分项工料机汇总表(分类)"), QStringLiteral("分部分项工料机汇总表(不计设备)")};
+    const QHash<QString, Printed> printed = checkreports(
+        lists + QStringList{QStringLiteral("材料价差表(分实体及措施)"), QStringLiteral("编制年价差计算表")});
+    ASSERT_EQ(printed.size(), lists.size() + 2);
+    EXPECT_EQ(shown.fee(QStringLiteral("直接工程费")).value_or(0) + shown.fee(QStringLiteral("价差")).value_or(0),
+              6823991.00);
+    EXPECT_EQ(estimatetotal(shown).value_or(0), 6823991.00);
+    // The grab dredger on each list, as the window shows it.
+    for (const QString& title : lists) {
+        SCOPED_TRACE(title.toStdString());
+        const QList<Line> lines = printed.value(title).lines;
+        const auto grab = std::find_if(lines.cbegin(), lines.cend(),
+                                       [](const Line& l) { return l.value(QStringLiteral("编码")) == QStringLiteral("JX106"); });
+        ASSERT_NE(grab, lines.cend());
+        EXPECT_EQ(grab->value(QStringLiteral("数量")) + grab->value(QStringLiteral("消耗量")), QStringLiteral("83.0625"));
+        EXPECT_EQ(grab->value(QStringLiteral("市场合价")), QStringLiteral("1370531.25"));
+    }
+    const QList<Line> differences = printed.value(QStringLiteral("材料价差表(分实体及措施)")).lines;
+    const auto line = [&](const char* key, const char* text) {
+        const auto it = std::find_if(differences.cbegin(), differences.cend(), [&](const Line& l) {
+            return l.value(QString::fromUtf8(key)) == QString::fromUtf8(text);
+        });
+        return it == differences.cend() ? std::optional<double>() : figure(*it, QStringLiteral("价差合计"));
+    };
+    EXPECT_EQ(line("编码", "[实体项目]:"), 539600.27);
+    EXPECT_EQ(line("名称", "[人工价差]:"), 27745.26);
+    EXPECT_EQ(shown.fee(QStringLiteral("价差")), 539600.27);
+}
+
+}  // namespace
+}  // namespace gj::test
+
+// ---- a substation from the wizard, both its sheets priced ----
+//
+// The quick wizard's power library clicked, its 变电预算模板 at 220kV; on
+// the building sheet 现浇混凝土基础 (YT2-1) typed as 50 m3 under 一、主要生产
+// 工程, on the installation sheet 钢结构构支架安装 (YT3-1) 12 t under 一、主
+// 变压器系统 with the transformer (主变压器, 1 台 at 1,208,400.00, 插入设备)
+// below it; 汇总计算. The two sheets name their headings apart.
+
+namespace gj::test {
+namespace {
+
+class SubstationFromTheWizard : public EveryReportOfASubstation {
+protected:
+    void substation() {
+        bool seen = false;
+        QTimer driver;
+        onwizard(driver, [&](app::Frmxd* w) {
+            seen = true;
+            QTreeWidget* libraries = w->listv1(1);
+            const auto found = libraries->findItems(QStringLiteral("电力预算 建筑工程(2001)"), Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty());
+            libraries->setCurrentItem(found.first());
+            emit libraries->itemClicked(found.first(), 0);
+            settle();
+            EXPECT_EQ(w->combo1(4)->currentText(), QStringLiteral("变电预算模板"));
+            w->combo1(2)->setCurrentText(QStringLiteral("220kV"));
+            w->text1()->setText(QStringLiteral("演示变电站"));
+            w->cmdsd(0)->click();
+            EXPECT_FALSE(w->isVisible()) << "OK left the wizard open";
+            if (w->isVisible()) w->hide();
+        });
+        startprogram({QStringLiteral("gujia")});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(seen);
+        ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
+        showatroadsize();
+        unit = *session()->curunit;
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        quota(1, heading(1, "一、主要生产工程"), "YT2-1", 50);
+        window()->sstab1(0)->setCurrentIndex(2);
+        settle();
+        const qint64 frame = quota(10, heading(10, "一、主变压器系统"), "YT3-1", 12);
+        insertmaterial("miESB", frame, {"主变压器", "台", 1, 1208400, 1208400}, 10);
+        recalculate();
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+    }
+    qint64 heading(int sheet, const char* name) {
+        return qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = %2 AND mc = '%3'")
+                                 .arg(unit)
+                                 .arg(sheet)
+                                 .arg(QString::fromUtf8(name))));
+    }
+};
+
+// 总预算表: 主要生产工程 prints the building works (14,912.05) and nothing
+// of the installation; 主变压器系统 the installation works (51,017.14) and
+// the transformer with its freight (1,226,526.00); the line of what the
+// headings leave holds the fees and differences the project summary adds,
+// none of the works; the lines and their shares add up (the substation's
+// rule of the report).
+TEST_F(SubstationFromTheWizard, ItsTotalBudgetPutsEachSheetsWorksInTheirOwnLines) {
+    substation();
+    if (HasFatalFailure() || HasFailure()) return;
+    readsubstation();
+    if (HasFatalFailure()) return;
+    readwindow();
+    openreporttab();
+    ASSERT_TRUE(showreport(QStringLiteral("总预算表")));
+    const Printed printed = readpages(report());
+    const std::vector<Rule> own = substationrules();
+    const auto rule = std::find_if(own.begin(), own.end(), [](const Rule& r) { return r.title == std::string("总预算表"); });
+    ASSERT_NE(rule, own.end());
+    checkrule(printed, *rule, shown, 0);
+    const auto line = [&](const char* name) -> const Line* {
+        for (const Line& l : printed.lines)
+            if (l.value(QStringLiteral("名称")) == QString::fromUtf8(name)) return &l;
+        return nullptr;
+    };
+    const Line* building = line("主要生产工程");
+    const Line* installation = line("主变压器系统");
+    ASSERT_TRUE(building && installation) << printed.dump.toStdString();
+    EXPECT_EQ(building->value(QStringLiteral("建筑工程费")), QStringLiteral("14912.05"));
+    EXPECT_EQ(figure(*building, QStringLiteral("安装工程费")).value_or(0), 0);
+    EXPECT_EQ(figure(*building, QStringLiteral("设备购置费")).value_or(0), 0);
+    EXPECT_EQ(installation->value(QStringLiteral("安装工程费")), QStringLiteral("51017.14"));
+    EXPECT_EQ(installation->value(QStringLiteral("设备购置费")), QStringLiteral("1226526.00"));
+    EXPECT_EQ(installation->value(QStringLiteral("合价")), QStringLiteral("1277543.14"));
+    if (HasFailure()) ADD_FAILURE() << printed.dump.toStdString();
+}
 
 }  // namespace
 }  // namespace gj::test

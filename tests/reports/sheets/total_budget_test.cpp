@@ -27,7 +27,8 @@ protected:
         ProjectSheets::SetUp();
         d().execute("DELETE FROM tjb");
         // Sheet 1 of unit 3: the project, two single works and a division
-        // (a bill at level 2 is no heading); sheet 10 its partners.
+        // (a bill at level 2 is no heading); sheet 10 its partners and a
+        // single work of its own.
         row(1, 1, 0, 1, "工程", "演示工程", 1000, 1, 0);
         row(2, 1, 1, 2, "单项", "一、建筑工程", 600);
         row(3, 1, 2, 3, "分部", "（一）场地平整", 100, 2, 50);
@@ -65,7 +66,7 @@ protected:
 
 TEST_F(TotalBudget, HeadingsInYuanWithPartnersThenTheQueryRows) {
     run("总预算表", 1000, 2000, 100);
-    ASSERT_EQ(buffer.rowCount(), 10);
+    ASSERT_EQ(buffer.rowCount(), 11);
     // number|name|kind|building|installation|equipment|other|total|index|share
     // The project (the top row) has no partner of its name: sheet 10's top
     // row is, the whole of its works.
@@ -75,14 +76,17 @@ TEST_F(TotalBudget, HeadingsInYuanWithPartnersThenTheQueryRows) {
     EXPECT_EQ(rowtext(buffer, 3), "（一|场地平整||100|0|100||200|2|10");
     // The blank goes first even though it stands in the middle.
     EXPECT_EQ(rowtext(buffer, 4), "二|安装 工程||300|0|0||300|3|15");
+    // Sheet 10's heading that no heading of sheet 1 names: its works in a
+    // line of their own, not in another heading's nor in the rest.
+    EXPECT_EQ(rowtext(buffer, 5), "|其他措施||0|70|0||70|0.7|3.5");
     // What the outermost heading (the project, 1009) and the query's cost
     // rows (50) leave of the 2000 invested: other cost, as the unit's
     // project summary has no total of 2000 to split it by.
-    EXPECT_EQ(rowtext(buffer, 5), "|其他费用||0|0|0|941|941|9.41|47.05");
-    EXPECT_EQ(rowtext(buffer, 6), "三|其他费用|||||20|20|0.2|1");
-    EXPECT_EQ(rowtext(buffer, 7), "|占总投资比例|比例|0.5|0.25|0.125|0.125|100||");
-    EXPECT_EQ(rowtext(buffer, 8), "四|预备费|||||30|30|0.3|1.5");
-    EXPECT_EQ(rowtext(buffer, 9), "|单位指标|指标|2|1|||3||");
+    EXPECT_EQ(rowtext(buffer, 6), "|其他费用||0|0|0|941|941|9.41|47.05");
+    EXPECT_EQ(rowtext(buffer, 7), "三|其他费用|||||20|20|0.2|1");
+    EXPECT_EQ(rowtext(buffer, 8), "|占总投资比例|比例|0.5|0.25|0.125|0.125|100||");
+    EXPECT_EQ(rowtext(buffer, 9), "四|预备费|||||30|30|0.3|1.5");
+    EXPECT_EQ(rowtext(buffer, 10), "|单位指标|指标|2|1|||3||");
 }
 
 // In a building project sheet 10 holds the measures: no heading takes a
@@ -108,14 +112,14 @@ TEST_F(TotalBudget, ABuildingProjectsMeasuresAreNoInstallationAndTheRestClosesTh
 // 20 and 30, what they leave of 1100) are 91.727…, 1.818…, 2.727… and
 // 3.727…, each rounded 100.01 in all; one of them gives up a cent so that
 // they add up to the ratio row's 100.00. The headings within the project
-// (680 and 300, not its 1009) keep their own roundings.
+// (680, 300 and 70, not its 1009) keep their own roundings.
 TEST_F(TotalBudget, TheOutermostRowsSharesAddUpToAHundredAsPrinted) {
     run("总预算表", 1000, 1100, 100);
-    ASSERT_EQ(buffer.rowCount(), 10);
+    ASSERT_EQ(buffer.rowCount(), 11);
     double shares = 0;
     const double exact[] = {100 * 1009 / 1100.0, 100 * 41 / 1100.0, 100 * 20 / 1100.0, 100 * 30 / 1100.0};
     int i = 0;
-    for (int r : {1, 5, 6, 8}) {
+    for (int r : {1, 6, 7, 9}) {
         const double share = buffer.text(r, 10).toDouble();
         EXPECT_LT(std::abs(share - exact[i++]), 0.01) << r;
         EXPECT_EQ(share, std::round(share * 100) / 100) << r;
@@ -145,35 +149,56 @@ TEST_F(TotalBudget, StaticTenThousandYuanScalesAmountsButSharesAndIndexesUseYuan
     // Headings: amounts in 万元, share and index from yuan; shares to the
     // cent they are printed to.
     EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.0009|0||0.1009|10.09|0.03");
+    EXPECT_EQ(rowtext(buffer, 5), "|其他措施||0|0.007|0||0.007|0.7|0");
     // The rest of the static investment, in 万元 with its share and index
     // from yuan.
-    EXPECT_EQ(rowtext(buffer, 5), "|其他费用||0|0|0|349.8991|349.8991|34989.91|87.47");
+    EXPECT_EQ(rowtext(buffer, 6), "|其他费用||0|0|0|349.8991|349.8991|34989.91|87.47");
     // Query rows are in 万元 already: share and index go through yuan.
-    EXPECT_EQ(rowtext(buffer, 6), "三|其他费用|||||20|20|2000|5");
-    EXPECT_EQ(rowtext(buffer, 7), "|占总投资比例|比例|5000|2500|1250|1250|100||");
+    EXPECT_EQ(rowtext(buffer, 7), "三|其他费用|||||20|20|2000|5");
+    EXPECT_EQ(rowtext(buffer, 8), "|占总投资比例|比例|5000|2500|1250|1250|100||");
     // Below a 比例 row of a 静态 report the rows get no share.
-    EXPECT_EQ(rowtext(buffer, 8), "四|预备费|||||30|30|3000|");
-    EXPECT_EQ(rowtext(buffer, 9), "|单位指标|指标|20000|10000|||30000||");
+    EXPECT_EQ(rowtext(buffer, 9), "四|预备费|||||30|30|3000|");
+    EXPECT_EQ(rowtext(buffer, 10), "|单位指标|指标|20000|10000|||30000||");
 }
 
 TEST_F(TotalBudget, IndexInTenThousandAndAnEmptyAreaLeavesIndexesEmpty) {
     run("总预算表(万元)指标万元单位投资万元", 1, 20000000, 0);
     EXPECT_EQ(rowtext(buffer, 1), "|演示工程||0.1|0.0009|0||0.1009||0.01");
-    EXPECT_EQ(rowtext(buffer, 9), "|单位指标|指标|2|1|||0.0003||");
+    EXPECT_EQ(rowtext(buffer, 10), "|单位指标|指标|2|1|||0.0003||");
     run("总预算表(万元)单位投资万元", 1, 20000000, 2);
     EXPECT_EQ(buffer.text(1, 9), "0.05045");  // G ÷ JZMJ ÷ 10000
-    EXPECT_EQ(buffer.text(6, 9), "10");     // total ÷ JZMJ
+    EXPECT_EQ(buffer.text(7, 9), "10");     // total ÷ JZMJ
 }
 
 TEST_F(TotalBudget, OptionTwentyNineAndSingleWorksBoundTheLevels) {
     s->optionflags[29] = -1;
     run("总预算表显示单项", 1000, 2000, 100);
-    ASSERT_EQ(buffer.rowCount(), 8);
+    ASSERT_EQ(buffer.rowCount(), 9);
     EXPECT_EQ(rowtext(buffer, 1), "一|建筑工程||600|50|30||680|6.8|34");
     EXPECT_EQ(rowtext(buffer, 2), "二|安装 工程||300|0|0||300|3|15");
-    // The rest: 2000 less the single works (980) and the query's cost rows.
-    EXPECT_EQ(buffer.text(3, 8), "970");
-    EXPECT_EQ(buffer.text(4, 2), "其他费用");
+    EXPECT_EQ(rowtext(buffer, 3), "|其他措施||0|70|0||70|0.7|3.5");
+    // The rest: 2000 less the single works of both sheets (1050) and the
+    // query's cost rows.
+    EXPECT_EQ(buffer.text(4, 8), "900");
+    EXPECT_EQ(buffer.text(5, 2), "其他费用");
+}
+
+// A substation's sheets name their works apart (主要生产工程 on the
+// building sheet, 主变压器系统 on the installation sheet): the first
+// heading takes no partner of another name, and each sheet's works stand
+// in their own lines, the transformer (3 × 10) in its own sheet's.
+TEST_F(TotalBudget, SheetsThatNameTheirHeadingsApartStandInTheirOwnLines) {
+    s->optionflags[29] = -1;
+    d().execute("UPDATE tjb SET mc = '一、主变压器系统' WHERE id = 21");
+    run("总预算表显示单项", 1000, 2000, 100);
+    ASSERT_EQ(buffer.rowCount(), 10);
+    EXPECT_EQ(rowtext(buffer, 1), "一|建筑工程||600|0|0||600|6|30");
+    EXPECT_EQ(rowtext(buffer, 2), "二|安装 工程||300|0|0||300|3|15");
+    EXPECT_EQ(rowtext(buffer, 3), "一|主变压器系统||0|50|30||80|0.8|4");
+    EXPECT_EQ(rowtext(buffer, 4), "|其他措施||0|70|0||70|0.7|3.5");
+    // The rest: 2000 less the works of both sheets (1050) and the query's
+    // cost rows.
+    EXPECT_EQ(buffer.text(5, 8), "900");
 }
 
 TEST_F(TotalBudget, WithoutATotalColumnHeadingsGetNumberAndNameOnly) {
