@@ -2043,6 +2043,16 @@ protected:
                                               << broken.join(QLatin1Char('\n')).toStdString();
                 if (addsup) checkrule(printed, *rule, shown, bill - 1);
                 if (alsocheck) alsocheck(title, printed);
+                if (qEnvironmentVariableIsSet("DUMPBOOK") && title.contains(QStringLiteral("带取费"))) {
+                    qDebug().noquote() << "BOOK" << title;
+                    for (const Line& l : printed.lines) {
+                        QStringList cells;
+                        for (const char* c : {"序号", "编码", "名称", "单位", "工程量", "单价", "合价", "人工合计", "材料合计", "机械合计",
+                                              "主材合价", "主材合计", "设备合价", "取费合计", "设备购置费", "@类别", "@索引"})
+                            cells << l.value(QString::fromUtf8(c));
+                        qDebug().noquote() << cells.join('|');
+                    }
+                }
                 if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
             }
             // The report as a file or the printer takes it, every bill of a
