@@ -49,7 +49,9 @@ def budgetsheet(title, sheet, market=False, power=False):
     主材合计 (the report bar's 综合价 off), and a quota budget's main
     materials stand as rows of their own, whose total is their material."""
     materialfield = "主材合价" if not (market or power) else "主材合计"
-    cols = [column("序号", 1.0, align="center"), column("编码", 2.2), column("名称", 5.6),
+    # 序号 holds the numbers a project list gives its headings (1.1.1.1)
+    # and 编码 a bill's 12 digits, each on one line.
+    cols = [column("序号", 1.5, align="center"), column("编码", 2.8), column("名称", 4.5),
             column("单位", 1.5, align="center"), column("工程量", 1.8, "float", QUANTITY),
             column("单价", 1.9, "float", PRICE), column("合价", 2.2, "float", "0.00"),
             column("人工合计", 1.9, "float", "0.00", title="人工费"), column("材料合计", 1.9, "float", "0.00", title="材料费"),

@@ -11,6 +11,9 @@
 //   - 总计 is the sheet's top line;
 //   - the fee lines of the divisions side by side that the fee summary
 //     also prints (企业管理费, 利润) add up to the fee summary's figures.
+#include <QDir>
+#include <QPainter>
+
 #include "../report_tab.h"
 
 namespace gj::test {
@@ -229,6 +232,19 @@ protected:
         }
     }
 
+    // The numbers the list makes (1.1.1.1) and the codes of the bills
+    // (12 digits) stand whole, each on one line of its column.
+    void codeswhole() {
+        for (const reports::Page& page : report().pages())
+            for (const reports::PageItem& item : page.items)
+                if (item.band == QLatin1String("detail") &&
+                    (item.name == QStringLiteral("序号") || item.name == QStringLiteral("编码"))) {
+                    EXPECT_FALSE(item.text.contains(QLatin1Char('\n')))
+                        << item.name.toStdString() << " \"" << reports::typedtext(item).toStdString()
+                        << "\" is broken over lines in a column of " << item.rect.width() << " mm";
+                }
+    }
+
     static QString printed(const QList<Line>& lines) {
         QStringList out;
         for (const Line& l : lines) out << describe(l);
@@ -250,6 +266,7 @@ TEST_F(BudgetBooksRoad, TheQuotaBookWithTheProjectListClosesEachDivisionOnItsHea
     const QList<Line> lines = book(QStringLiteral("建筑工程预算书(带取费)"));
     SCOPED_TRACE(printed(lines).toStdString());
     const QList<Division> divisions = checkbook(lines);
+    codeswhole();
     ASSERT_EQ(divisions.size(), 4);
     const Line& masonry = lines[divisions[1].sub];
     EXPECT_EQ(describe(masonry), QStringLiteral("||小计：|17490.78|6595.57|10661.61|233.60|0.00||0.00|"));
@@ -318,6 +335,7 @@ TEST_F(BudgetBooksRoad, TheBillBookWithTheProjectListCountsEachBillOnce) {
     const QList<Line> lines = book(QStringLiteral("建筑工程预算书(带取费)"));
     SCOPED_TRACE(printed(lines).toStdString());
     const QList<Division> divisions = checkbook(lines);
+    codeswhole();
     ASSERT_EQ(divisions.size(), 4);
     for (const Division& d : divisions) {
         if (d.carrier < 0) continue;
@@ -325,6 +343,19 @@ TEST_F(BudgetBooksRoad, TheBillBookWithTheProjectListCountsEachBillOnce) {
     }
     EXPECT_EQ(lines.last().value(QStringLiteral("合价")), QStringLiteral("33796.15"));
     EXPECT_EQ(lines.last().value(QStringLiteral("人工合计")), QStringLiteral("17406.57"));
+    // With GUJIA_GALLERY set, the book's first page is saved there as
+    // printed (6 dots a mm).
+    if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty()) {
+        QDir().mkpath(gallery);
+        const reports::Page& page = report().pages().first();
+        QImage picture(int(page.size.width() * 6), int(page.size.height() * 6), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.scale(0.06, 0.06);
+        reports::paintpage(painter, page);
+        painter.end();
+        EXPECT_TRUE(picture.save(gallery + QStringLiteral("/68_bill_budget_book_with_fees.png")));
+    }
 }
 
 }  // namespace
