@@ -3,13 +3,16 @@
 #include <QSet>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <unordered_map>
 #include <vector>
 
 #include "calc/rollup.h"
 #include "platform/db/database.h"
 #include "platform/grid/grid_data.h"
 #include "platform/numbers/numbers.h"
+#include "project/project_session.h"
 #include "reports/builders/budget_builders.h"
 #include "reports/builders/budget_support.h"
 #include "reports/builders/builder_helpers.h"
@@ -249,7 +252,10 @@ void budgetwithfees(BuildContext& ctx) {
             c.putat(r, materialcol, price);
             if (kind == QStringLiteral("主材") && !hasZF) c.putat(r, pricecol, price);
             const double total = num::val(c.at(r, qtycol)) * price;
-            c.putat(r, materialtotalcol, total);
+            // A report that works out the main material an item's total
+            // holds (none where its fee program leaves it out) keeps its
+            // figure.
+            if (!num::numberOf(c.at(r, materialtotalcol))) c.putat(r, materialtotalcol, total);
             if (kind == QStringLiteral("主材") && !hasM) c.putat(r, totalcol, total);
         }
     }
@@ -695,45 +701,34 @@ void apportionbudgetline(BuildContext& ctx, int row) { apportionline(ctx, linepa
 void budgetlinefigures(BuildContext& ctx) {
     Cells c(ctx);
     const int kindcol = c.column(QStringLiteral("类别")), idcol = c.column(QStringLiteral("序号")),
-              qtycol = c.column(QStringLiteral("工程量")), pricecol = c.column(QStringLiteral("单价")),
-              totalcol = c.column(QStringLiteral("合价")), feecol = c.headercolumn(QStringLiteral("取费"));
+              pricecol = c.column(QStringLiteral("单价")), totalcol = c.column(QStringLiteral("合价")),
+              feecol = c.headercolumn(QStringLiteral("取费"));
     if (kindcol <= 0 || totalcol <= 0) return;
-
-    // A unit price the sheet works back from its item's total (a power
-    // budget's items hold their fees and tax in the total): printed to the
-    // fewest places, from the column's own, that give the total again; the
-    // fees and tax beside it what it holds beyond the costs printed. Where
-    // the sheet prints the equipment's amount in a column of its own (a
-    // power budget's 设备费), the quantity times the price makes the two
-    // amounts together: an equipment line's 合价 holds nothing of it.
-    const auto priceplaces = placesat(ctx, pricecol);
     const auto totalplaces = placesat(ctx, totalcol);
     const int totaldecimals = totalplaces ? totalplaces->most : 2;
-    const int equipmentcol =
-        placesat(ctx, c.column(QStringLiteral("设备购置费"))) ? c.column(QStringLiteral("设备购置费")) : 0;
-    if (qtycol > 0 && priceplaces && priceplaces->most > priceplaces->least)
+
+    // An item's unit price prints as the sheet shows it, to the sheet's
+    // places (a price an import or a fee program stores to more places is
+    // the sheet's figure rounded), where the report's column would print
+    // more; the fees and tax beside it (a power budget's 取费) are what the
+    // price printed holds beyond the costs printed.
+    const auto priceplaces = placesat(ctx, pricecol);
+    const int sheetplaces = num::patternDecimals(ctx.session.pricefmt);
+    if (priceplaces && sheetplaces >= 0 && priceplaces->most > sheetplaces)
         for (int r = 1; r <= c.rows(); ++r) {
             if (!calc::isitemkind(c.at(r, kindcol)) || c.at(r, kindcol).isEmpty()) continue;
-            const auto q = num::numberOf(c.at(r, qtycol));
             const auto p = num::numberOf(c.at(r, pricecol));
-            auto h = num::numberOf(c.at(r, totalcol));
-            if (h && equipmentcol > 0) *h += num::numberOf(c.at(r, equipmentcol)).value_or(0);
-            if (!q || !p || !h || *q == 0) continue;
-            const double total = printed(*h, totaldecimals);
-            if (printed(*q * printed(*p, priceplaces->least), totaldecimals) == total) continue;
-            for (int k = priceplaces->least; k <= priceplaces->most; ++k) {
-                const double worked = printed(*h / *q, k);
-                if (printed(*q * worked, totaldecimals) != total) continue;
-                double costs = 0;
-                for (const char* part : {"人工费", "材料费", "机械费"})
-                    costs += printed(c.number(r, QString::fromUtf8(part)).value_or(0));
-                const auto fee = num::numberOf(c.at(r, feecol));
-                // The fees and tax are the price less its costs (as the query
-                // worked them), now of the price printed.
-                if (fee && std::abs(*fee - (*p - costs)) < 0.01) c.setat(r, feecol, budget::amount(worked - costs));
-                c.setat(r, pricecol, budget::amount(worked));
-                break;
-            }
+            if (!p) continue;
+            const double shown = printed(*p, qMax(sheetplaces, priceplaces->least));
+            if (shown == *p) continue;
+            double costs = 0;
+            for (const char* part : {"人工费", "材料费", "机械费"})
+                costs += printed(c.number(r, QString::fromUtf8(part)).value_or(0));
+            const auto fee = num::numberOf(c.at(r, feecol));
+            // The fees and tax are the price less its costs (as the query
+            // worked them), now of the price printed.
+            if (fee && std::abs(*fee - (*p - costs)) < 0.01) c.setat(r, feecol, budget::amount(shown - costs));
+            c.setat(r, pricecol, budget::amount(shown));
         }
 
     // Each item's costs make its total as printed; each heading's costs are

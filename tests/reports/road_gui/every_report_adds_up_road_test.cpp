@@ -220,12 +220,17 @@ struct Sum {
     const char* key = nullptr;
     const char* unless = nullptr;
 };
-// On every line that prints both factors: total = a × b ÷ divisor.
+// On every line that prints both factors: total = a × b ÷ divisor. With
+// `shownprice`, b is the sheet's unit price as the sheet shows it, to its
+// places, where the total is the quantity times the price the fee program
+// worked out: the total is a × b to within half a unit of b's last place
+// times a (and the total's own rounding).
 struct Product {
     const char* total;
     const char* a;
     const char* b;
     double divisor = 1;
+    bool shownprice = false;
 };
 // Lines whose `key` cell matches `pattern` head or close others: a heading
 // at `level` sums each of `columns` over the item lines after it up to the
@@ -1490,7 +1495,9 @@ void checksums(const QList<Line>& lines, const Rule& rule) {
         for (const Line& line : lines) {
             const auto x = figure(line, a), y = figure(line, b);
             if (!x || !y || levelof(line, rule.closings) >= 0) continue;
-            EXPECT_NEAR(figure(line, total).value_or(0), asprinted(line, total, *x * *y / p.divisor), kExact)
+            const double within =
+                p.shownprice ? std::abs(*x) * 0.5 * std::pow(10.0, -places(line, b)) / p.divisor + 0.005 : 0.0;
+            EXPECT_NEAR(figure(line, total).value_or(0), asprinted(line, total, *x * *y / p.divisor), within + kExact)
                 << total.toStdString() << " is not " << p.a << " × " << p.b << " on " << describe(line).toStdString();
         }
     }
@@ -2043,16 +2050,6 @@ protected:
                                               << broken.join(QLatin1Char('\n')).toStdString();
                 if (addsup) checkrule(printed, *rule, shown, bill - 1);
                 if (alsocheck) alsocheck(title, printed);
-                if (qEnvironmentVariableIsSet("DUMPBOOK") && title.contains(QStringLiteral("带取费"))) {
-                    qDebug().noquote() << "BOOK" << title;
-                    for (const Line& l : printed.lines) {
-                        QStringList cells;
-                        for (const char* c : {"序号", "编码", "名称", "单位", "工程量", "单价", "合价", "人工合计", "材料合计", "机械合计",
-                                              "主材合价", "主材合计", "设备合价", "取费合计", "设备购置费", "@类别", "@索引"})
-                            cells << l.value(QString::fromUtf8(c));
-                        qDebug().noquote() << cells.join('|');
-                    }
-                }
                 if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
             }
             // The report as a file or the printer takes it, every bill of a
@@ -2468,7 +2465,7 @@ protected:
     static Rule powerbudgetwithfees(const char* title, int sheet) {
         Rule r = budgetwithfees(title, sheet);
         r.sums = {{"合价", {"人工合计", "材料合计", "机械合计", "主材合计", "取费合计"}}};
-        r.products = {{"合价+设备购置费", "工程量", "单价"}};
+        r.products = {{"合价+设备购置费", "工程量", "单价", 1, true}};
         r.extra = [](const QList<Line>& lines, const Window& w) {
             costsmaketheirtotal(lines, w);
             divisionsclose(lines, w);
@@ -2528,7 +2525,7 @@ protected:
             // fees and tax its fee program adds; the total the works'.
             {.title = "建筑工程预算书",
              .sums = {{"单价", {"人工费", "材料费", "机械费", "取费"}}},
-             .products = {{"合价", "工程量", "单价"}},
+             .products = {{"合价", "工程量", "单价", 1, true}},
              .footers = {{"合价合计", "合价"}},
              .matches = {{"定额编号", Source::Sheet, "工程量", "gcl"},
                          {"定额编号", Source::Sheet, "单价", "dj"},
@@ -2906,6 +2903,136 @@ INSTANTIATE_TEST_SUITE_P(
                       ShippedTemplate{"变电预算模板", "演示变电站", "一、主要生产工程", "", "", "YT2-1", 50,
                                       false}),
     templatename);
+
+}  // namespace
+}  // namespace gj::test
+
+// ---- a substation's main materials in its budget books ----
+//
+// A power budget's items hold their fees and tax; a main material bears
+// them where its fee program prices it, and is no part of the money where
+// the program leaves it out (an imported substation's programs do). Each
+// book prints a main material as its money holds it: in 材料费 (主材合计)
+// the part its price holds, the fees and tax the rest, never a fee below
+// nothing; a line whose price leaves its main material out says so. And
+// each item's unit price is the sheet's, at the sheet's places.
+
+namespace gj::test {
+namespace {
+
+class SubstationMaterials : public EveryReportOfASubstation {
+protected:
+    // The report clicked in the catalogue: its printed lines.
+    QList<Line> printedbook(const char* title) {
+        openreporttab();
+        EXPECT_TRUE(showreport(QString::fromUtf8(title))) << title;
+        return readpages(report()).lines;
+    }
+    // No fee printed below nothing; each line's parts make its price and
+    // total; each item's unit price is the window's as it shows it.
+    void checkbooks(const QList<Row>& sheet) {
+        QHash<QString, QString> shownprice;  // by code: the sheet's 单价 as shown
+        for (const Row& r : sheet)
+            if (!r.value(QStringLiteral("deh")).isEmpty() && !shownprice.contains(r.value(QStringLiteral("deh"))))
+                shownprice.insert(r.value(QStringLiteral("deh")), r.value(QStringLiteral("dj")));
+        {
+            SCOPED_TRACE("建筑工程预算书");
+            const QList<Line> lines = printedbook("建筑工程预算书");
+            for (const Line& l : lines) {
+                SCOPED_TRACE(describe(l).toStdString());
+                for (const char* part : {"人工费", "材料费", "机械费", "取费"})
+                    EXPECT_GE(figure(l, QString::fromUtf8(part)).value_or(0), 0) << part;
+                EXPECT_NEAR(figure(l, QStringLiteral("人工费+材料费+机械费+取费")).value_or(0),
+                            figure(l, QStringLiteral("单价")).value_or(0), kExact);
+                const QString code = l.value(QStringLiteral("定额编号"));
+                if (shownprice.contains(code) && !shownprice.value(code).isEmpty()) {
+                    EXPECT_NEAR(figure(l, QStringLiteral("单价")).value_or(0), num::val(shownprice.value(code)), kExact)
+                        << "the sheet's unit price";
+                    EXPECT_LE(places(l, QStringLiteral("单价")), num::patternDecimals(session()->pricefmt))
+                        << "the sheet's unit price at the sheet's places";
+                }
+            }
+        }
+        SCOPED_TRACE("建筑工程预算书(带取费)");
+        const QList<Line> lines = printedbook("建筑工程预算书(带取费)");
+        for (const Line& l : lines) {
+            SCOPED_TRACE(describe(l).toStdString());
+            EXPECT_GE(figure(l, QStringLiteral("取费合计")).value_or(0), 0);
+            EXPECT_NEAR(figure(l, QStringLiteral("人工合计+材料合计+机械合计+主材合计+取费合计")).value_or(0),
+                        figure(l, QStringLiteral("合价")).value_or(0), kExact);
+        }
+    }
+    // The line of a book whose name begins with `name`.
+    static Line lineof(const QList<Line>& lines, const char* column, const char* name) {
+        for (const Line& l : lines)
+            if (l.value(QString::fromUtf8(column)).startsWith(QString::fromUtf8(name))) return l;
+        ADD_FAILURE() << "no line " << name;
+        return {};
+    }
+};
+
+// The substation imported from its test station cost file, its pole
+// (钢筋混凝土电杆, owner-supplied) made the contractor's at 3,900.00 in
+// 工料机汇总: its fee program leaves it out of the money (its total stays
+// 0.00), so no book prints a fee of −23,517.00 on it, nor −17,226.07 on
+// its single work; its line says it is left out.
+TEST_F(SubstationMaterials, AMainMaterialItsProgramLeavesOutIsNoFeeBelowNothing) {
+    importsubstation();
+    if (HasFatalFailure()) return;
+    recalculate();
+    supplyof(QStringLiteral("zc-1"), QStringLiteral("乙供材"));
+    changemarketprice(QStringLiteral("主材"), QStringLiteral("zc-1"), 3900);
+    recalculate();
+    const qint64 pole = qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND deh = 'zc-1'").arg(unit)));
+    ASSERT_GT(field(pole, "zcf"), 3900);
+    ASSERT_EQ(field(pole, "hj"), 0);
+    const QList<Row> sheet = sheetrows(1);
+    checkbooks(sheet);
+    for (const char* title : {"建筑工程预算书", "建筑工程预算书(带取费)"}) {
+        SCOPED_TRACE(title);
+        const QList<Line> lines = printedbook(title);
+        const char* name = QString::fromUtf8(title).contains(QStringLiteral("带取费")) ? "名称" : "项目名称";
+        EXPECT_EQ(lineof(lines, name, "钢筋混凝土电杆").value(QString::fromUtf8(name)),
+                  QStringLiteral("钢筋混凝土电杆（主材未计入合价）"));
+    }
+    // The imported items' prices stored to more places print as the sheet
+    // shows them.
+    const QList<Line> book = printedbook("建筑工程预算书");
+    EXPECT_EQ(lineof(book, "定额编号", "YT2-9").value(QStringLiteral("单价")), QStringLiteral("30.28"));
+    EXPECT_EQ(lineof(book, "定额编号", "YT2-1").value(QStringLiteral("单价")), QStringLiteral("2982.47"));
+}
+
+// A substation from its template, 镀锌扁钢 1.2 t at 3,900.00 under its
+// concrete: the main material bears its fees (5,987.23, 4,989.36 a t), so
+// the book without fee lines prints its 材料费 3,900.00 and its 取费及税金
+// 1,089.36 (not 4,989.36 and 0.00), and the book with them 主材费 4,680.00
+// and 取费及税金 1,307.23.
+TEST_F(SubstationMaterials, AMainMaterialThatBearsFeesIsSplitAsItsMoney) {
+    startwithoutproject();
+    if (HasFatalFailure()) return;
+    opentemplatecopy(QStringLiteral("变电预算模板"), tempDir() + QStringLiteral("/演示变电站.vxqd"));
+    showatroadsize();
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 heading = qint64(
+        number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND mc = '一、主要生产工程'").arg(unit)));
+    ASSERT_GT(heading, 0);
+    const qint64 item = quota(1, heading, "YT2-1", 50);
+    insertmaterial("miEzc", item, {"镀锌扁钢", "t", 1.2, 3900, 3900});
+    if (HasFatalFailure() || HasFailure()) return;
+    recalculate();
+    const QList<Row> sheet = sheetrows(1);
+    checkbooks(sheet);
+    const Line plain = lineof(printedbook("建筑工程预算书"), "项目名称", "镀锌扁钢");
+    EXPECT_EQ(plain.value(QStringLiteral("单价")), QStringLiteral("4989.36"));
+    EXPECT_EQ(plain.value(QStringLiteral("材料费")), QStringLiteral("3900.00"));
+    EXPECT_EQ(plain.value(QStringLiteral("取费")), QStringLiteral("1089.36"));
+    const Line fees = lineof(printedbook("建筑工程预算书(带取费)"), "名称", "镀锌扁钢");
+    EXPECT_EQ(fees.value(QStringLiteral("合价")), QStringLiteral("5987.23"));
+    EXPECT_EQ(fees.value(QStringLiteral("主材合计")), QStringLiteral("4680.00"));
+    EXPECT_EQ(fees.value(QStringLiteral("取费合计")), QStringLiteral("1307.23"));
+}
 
 }  // namespace
 }  // namespace gj::test
