@@ -170,24 +170,36 @@ LineParts lineparts(BuildContext& ctx) {
     return out;
 }
 
-void apportionline(BuildContext& ctx, const LineParts& layout, int row) {
-    if (layout.partcols.isEmpty()) return;
+// An item line's parts rounded to make its total as printed. With `shown`
+// (one per layout.partcols), the parts as the line then prints them
+// (nullopt for an empty cell); the total as printed, nullopt when the line
+// has none.
+std::optional<double> apportionline(BuildContext& ctx, const LineParts& layout, int row,
+                                    std::vector<std::optional<double>>* shown = nullptr) {
     Cells c(ctx);
     const auto whole = num::numberOf(c.at(row, layout.totalcol));
-    if (!whole) return;
-    QList<int> columns;
+    if (shown) shown->assign(size_t(layout.partcols.size()), std::nullopt);
+    if (layout.partcols.isEmpty()) return whole ? std::optional<double>(printed(*whole, layout.decimals)) : std::nullopt;
+    QList<int> columns, at;
     QList<double> parts;
     columns.reserve(layout.partcols.size());
     parts.reserve(layout.partcols.size());
-    for (const int col : layout.partcols) {
-        const auto v = num::numberOf(c.at(row, col));
+    for (qsizetype k = 0; k < layout.partcols.size(); ++k) {
+        const auto v = num::numberOf(c.at(row, layout.partcols[k]));
         if (!v) continue;
-        columns << col;
+        columns << layout.partcols[k];
+        at << int(k);
         parts << *v;
+        if (shown) (*shown)[size_t(k)] = printed(*v);
     }
-    if (columns.isEmpty()) return;
+    if (!whole) return std::nullopt;
+    if (columns.isEmpty()) return printed(*whole, layout.decimals);
     const QList<double> shares = itemcosts(parts, printed(*whole, layout.decimals), layout.decimals);
-    for (qsizetype i = 0; i < columns.size(); ++i) c.setat(row, columns[i], budget::amount(shares[i]));
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        c.setat(row, columns[i], budget::amount(shares[i]));
+        if (shown) (*shown)[size_t(at[i])] = printed(shares[i]);
+    }
+    return printed(*whole, layout.decimals);
 }
 
 }  // namespace
@@ -278,16 +290,26 @@ void budgetwithfees(BuildContext& ctx) {
     for (size_t i = 0; i < ncols; ++i)
         if (feescol > 0 && sumcols[i] == feescol) feesindex = i;
 
-    // Second pass: the item rows priced as the sheet prices them (the total
-    // less its main material where the report shows that apart and prices
-    // are not composite), each item's costs making its total as printed;
-    // what each heading prints is summed from them as they go: the parts of
-    // the items within it (an item under another item is in that one's
-    // total), and apart the equipment a program of its own prices straight
-    // under a heading of the works (its division's fee program totals its
-    // items without it).
+    // Second pass, bottom up. The item rows are priced as the sheet prices
+    // them (the total less its main material where the report shows that
+    // apart and prices are not composite), each item's costs making its
+    // total as printed. What each heading prints is summed from them: the
+    // parts of the items within it (an item under another item is in that
+    // one's total), and apart the equipment a program of its own prices
+    // straight under a heading of the works (its division's fee program
+    // totals its items without it); each heading is done when the pass
+    // reaches it, all its rows standing below it. Under each division its
+    // lines are inserted (a blank row, the transport lines, 小计, a blank
+    // row, the fee lines); their figures are written once every division
+    // has its lines, when the fee lines of the divisions side by side are
+    // made to add up to the fee summary.
     const bool lessmaterial = !(ctx.compositeprices || !hasM);
     const LineParts itemparts = lineparts(ctx);
+    // Each summed column's place among the item's parts (-1: none).
+    std::vector<int> partindex(ncols, -1);
+    for (size_t i = 0; i < ncols; ++i)
+        if (itemmade[i]) partindex[i] = int(itemparts.partcols.indexOf(sumcols[i]));
+    std::vector<std::optional<double>> partsshown;
     const auto printedat = [&](int r, size_t i) {
         return sumcols[i] > 0 ? printed(num::val(c.at(r, sumcols[i])), i == 0 ? itemparts.decimals : 2) : 0.0;
     };
@@ -303,67 +325,14 @@ void budgetwithfees(BuildContext& ctx) {
             count += m.count;
         }
     };
+    // By a heading's id: the items right under it, and all within it.
     // (References into the maps stay good while they grow.)
-    std::unordered_map<qint64, Made> own, made;  // by a heading's id: the items right under it, all within it
+    std::unordered_map<qint64, Made> own, made;
     const auto sumsof = [&](std::unordered_map<qint64, Made>& map, qint64 id) -> Made& {
         Made& m = map[id];
         if (m.items.empty()) m.items.assign(ncols, 0.0), m.apart.assign(ncols, 0.0);
         return m;
     };
-    // The headings from `from` up (`from` first), while they are headings
-    // of the unit (a file whose rows stand in a ring is read no further).
-    const auto eachheading = [&](qint64 from, auto&& f) {
-        int depth = 0;
-        for (qint64 at = from; at != 0 && depth < 64; ++depth) {
-            const budget::UnitRow* h = storedrow(at);
-            if (!h || h->item()) return;
-            f(at);
-            at = h->parent;
-        }
-    };
-    std::vector<double> values(ncols);
-    std::vector<int> roots;  // the rows of the sheet's top, counted from the buffer's last row
-    qint64 lastparent = -1;
-    const budget::UnitRow* parent = nullptr;
-    Made* under = nullptr;
-    for (int r = 1; r <= c.rows(); ++r) {
-        if (!kindlisted(c.at(r, kindcol), kItemKinds)) continue;
-        const auto id = budget::idof(c.at(r, idcol));
-        const budget::UnitRow* v = id ? storedrow(*id) : nullptr;
-        if (!v) continue;
-        c.putat(r, pricecol, v->dj);
-        c.putat(r, totalcol, lessmaterial ? v->hjlessmaterial : v->hj);
-        apportionline(ctx, itemparts, r);
-        // (An item of the unit's top: the grand total takes it as it is.)
-        if (!stored.contains(v->parent)) roots.push_back(c.rows() - r);
-        if (v->parent != lastparent) {
-            lastparent = v->parent;
-            parent = storedrow(v->parent);
-            under = parent && !parent->item() ? &sumsof(own, v->parent) : nullptr;
-        }
-        if (!v->item() || !under) continue;
-        for (size_t i = 0; i < ncols; ++i) values[i] = printedat(r, i);
-        const bool apart = v->kind == budget::UnitRow::Kind::Equipment &&
-                           parent->kind != budget::UnitRow::Kind::Bill && pricedby(v->fy) != pricedby(parent->fy);
-        for (size_t i = 0; i < ncols; ++i) {
-            if (itemmade[i]) under->items[i] += values[i];
-            if (apart && (i == 0 || itemmade[i])) under->apart[i] += values[i];
-        }
-        under->totals += values[0];
-        ++under->count;
-    }
-    // A bill's 合价 is its 综合单价, rounded, times its quantity, a few cents
-    // off its items' totals: the difference is part of the fees of the bill
-    // and of the headings above it, as the line of it the sheet prints under
-    // the bill's items.
-    for (auto& [id, m] : own) {
-        const budget::UnitRow* b = storedrow(id);
-        if (feesindex >= ncols || !b || b->kind != budget::UnitRow::Kind::Bill || !b->hj.isValid() || b->hj.isNull())
-            continue;
-        m.items[feesindex] +=
-            printed(printed(budget::storednumber(b->hj).value_or(0), itemparts.decimals) - m.totals, itemparts.decimals);
-    }
-    for (const auto& [id, m] : own) eachheading(id, [&](qint64 at) { sumsof(made, at).take(m); });
     // What a heading's line prints, column by column of sumcols.
     const auto headingvalues = [&](int r, qint64 id) {
         std::vector<double> out(ncols);
@@ -372,11 +341,6 @@ void budgetwithfees(BuildContext& ctx) {
         return out;
     };
 
-    // Third pass, bottom up: under each division its lines are inserted (a
-    // blank row, the transport lines, 小计, a blank row, the fee lines);
-    // their figures are written once every division has its lines, when
-    // the fee lines of the divisions side by side are made to add up to the
-    // fee summary.
     struct Block {
         qint64 division = 0;  // 0: a heading without a row id
         // Rows, counted from the buffer's last row: rows inserted above keep
@@ -393,6 +357,11 @@ void budgetwithfees(BuildContext& ctx) {
         if (it == programs.end()) it = programs.insert(fy, feerows(*db, ctx, fy));
         return *it;
     };
+    std::vector<double> values(ncols);
+    std::vector<int> roots;  // the rows of the sheet's top, counted from the buffer's last row
+    qint64 lastparent = -1;
+    const budget::UnitRow* parent = nullptr;
+    Made* under = nullptr;
     QString handled;  // the division handled last (its 索引)
     bool indexed = false;  // a row below has an 索引
     int root = 0;  // a top row seen, once its own lines are in
@@ -400,28 +369,70 @@ void budgetwithfees(BuildContext& ctx) {
         if (root > 0) roots.push_back(c.rows() - root), root = 0;
         QString g = c.at(r, indexcol);
         const QString kind = c.at(r, kindcol);
-        // A heading prints its items' parts (as the sheet's other builders
-        // leave it), so its 小计 is the line itself.
-        if (!kindlisted(kind, kItemKinds))
-            if (const auto id = budget::idof(c.at(r, idcol))) {
-                if (made.contains(*id)) {
-                    const std::vector<double> line = headingvalues(r, *id);
-                    for (size_t i = 0; i < ncols; ++i)
-                        if (itemmade[i]) c.putat(r, sumcols[i], line[i]);
-                }
-                if (const budget::UnitRow* v = storedrow(*id); v && !stored.contains(v->parent)) root = r;
+        const auto id = budget::idof(c.at(r, idcol));
+        const budget::UnitRow* v = id ? storedrow(*id) : nullptr;
+        if (kindlisted(kind, kItemKinds)) {
+            if (!g.isEmpty()) indexed = true;
+            if (!v) continue;
+            c.putat(r, pricecol, v->dj);
+            c.putat(r, totalcol, lessmaterial ? v->hjlessmaterial : v->hj);
+            const std::optional<double> total = apportionline(ctx, itemparts, r, &partsshown);
+            // (An item of the unit's top: the grand total takes it as it is.)
+            if (!stored.contains(v->parent)) roots.push_back(c.rows() - r);
+            if (v->parent != lastparent) {
+                lastparent = v->parent;
+                parent = storedrow(v->parent);
+                under = parent && !parent->item() ? &sumsof(own, v->parent) : nullptr;
             }
+            if (!v->item() || !under) continue;
+            for (size_t i = 0; i < ncols; ++i)
+                values[i] = i == 0 ? total.value_or(0)
+                                   : partindex[i] >= 0 ? partsshown[size_t(partindex[i])].value_or(0) : printedat(r, i);
+            const bool apart = v->kind == budget::UnitRow::Kind::Equipment &&
+                               parent->kind != budget::UnitRow::Kind::Bill && pricedby(v->fy) != pricedby(parent->fy);
+            for (size_t i = 0; i < ncols; ++i) {
+                if (itemmade[i]) under->items[i] += values[i];
+                if (apart && (i == 0 || itemmade[i])) under->apart[i] += values[i];
+            }
+            under->totals += values[0];
+            ++under->count;
+            continue;
+        }
+        if (v && !v->item()) {
+            // A heading: what is within it is done. A bill's 合价 is its
+            // 综合单价, rounded, times its quantity, a few cents off its
+            // items' totals: the difference is part of the fees of the bill
+            // and of the headings above it, as the line of it the sheet
+            // prints under the bill's items.
+            if (const auto o = own.find(*id); o != own.end()) {
+                if (feesindex < ncols && v->kind == budget::UnitRow::Kind::Bill && v->hj.isValid() && !v->hj.isNull())
+                    o->second.items[feesindex] += printed(
+                        printed(budget::storednumber(v->hj).value_or(0), itemparts.decimals) - o->second.totals,
+                        itemparts.decimals);
+                sumsof(made, *id).take(o->second);
+            }
+            if (const auto m = made.find(*id); m != made.end()) {
+                const Made& within = m->second;
+                // It prints its items' parts (as the sheet's other builders
+                // leave it), so its 小计 is the line itself.
+                for (size_t i = 0; i < ncols; ++i)
+                    if (itemmade[i]) c.putat(r, sumcols[i], within.items[i]);
+                if (const budget::UnitRow* p = storedrow(v->parent); p && !p->item())
+                    sumsof(made, v->parent).take(within);
+            }
+            if (!stored.contains(v->parent)) root = r;
+        }
         // A sheet whose items stand under its top row without divisions
         // gets the fee lines of that row: a budget sheet with fees prints
         // the fees of its items whatever their headings.
         if (g.isEmpty() && handled.isEmpty() && kind == QStringLiteral("工程") && indexed) g = c.at(r, idcol);
         if (g.isEmpty()) continue;
         indexed = true;
-        if (kindlisted(kind, kItemKinds) || g == handled) continue;
+        if (g == handled) continue;
         handled = g;
         const auto division = budget::idof(g);
-        const budget::UnitRow* v = division ? storedrow(*division) : nullptr;
-        const QList<FeeRow>& rows = programrows(v && !v->fy.isEmpty() ? v->fy : standard);
+        const budget::UnitRow* stated = division ? storedrow(*division) : nullptr;
+        const QList<FeeRow>& rows = programrows(stated && !stated->fy.isEmpty() ? stated->fy : standard);
         if (rows.isEmpty()) continue;
 
         // The transport lines of its equipment, by kind.
@@ -505,6 +516,17 @@ void budgetwithfees(BuildContext& ctx) {
     // it); what its fee program's total leaves out is apart.
     QSet<qint64> divisions;
     for (const Block& b : blocks) divisions.insert(b.division);
+    // The headings from `from` up (`from` first), while they are headings
+    // of the unit (a file whose rows stand in a ring is read no further).
+    const auto eachheading = [&](qint64 from, auto&& f) {
+        int depth = 0;
+        for (qint64 at = from; at != 0 && depth < 64; ++depth) {
+            const budget::UnitRow* h = storedrow(at);
+            if (!h || h->item()) return;
+            f(at);
+            at = h->parent;
+        }
+    };
     struct Figures {
         std::vector<double> sub, apart;
         std::vector<std::optional<double>> exact;  // per program row: the line's amount, unrounded
