@@ -592,16 +592,42 @@ void budgetwithfees(BuildContext& ctx) {
         }
     }
 
-    // The lines the divisions side by side share with the fee summary (by
-    // name; a line named once in its program) add up to its figure where
-    // their amounts make it but for rounding: each division its own figure
-    // to the cent, the page's last taking the rounding.
-    QHash<QString, double> feesummary;
+    // The fee lines of the divisions side by side add up to the estimate's
+    // own figures where their amounts make them but for rounding, each
+    // division its own figure to the cent, the page's last taking the
+    // rounding: a line of a cost the sheet holds per unit (企业管理费 as
+    // glf, 利润 as lr) to the unit's sum of that cost over the sheet, the
+    // figure the fee summary takes (glf of sheet 1, jglf of the measures
+    // sheet), any other line to the fee summary's line of its name.
+    struct Shared {
+        std::function<bool(const FeeRow&)> is;
+        double figure;
+    };
+    std::vector<Shared> shared;
+    const QString prefix = standard == QLatin1String("1")    ? QString()
+                           : standard == QLatin1String("10") ? QStringLiteral("j")
+                                                             : QStringLiteral("-");
+    if (prefix != QLatin1String("-"))
+        budget::eachrow(*db, QStringLiteral("SELECT bl, je FROM xtbl WHERE glid = ? ORDER BY rowid"), {unit},
+                        [&](const QVariantList& v) {
+                            const QString name = v[0].toString().trimmed();
+                            const auto je = budget::storednumber(v[1]);
+                            if (!je || !name.startsWith(prefix)) return;
+                            const QString field = name.mid(prefix.size());
+                            if (!costfields().contains(field)) return;
+                            shared.push_back({[field](const FeeRow& fee) { return costfield(fee) == field; }, *je});
+                        });
+    QSet<QString> named;
     budget::eachrow(*db, QStringLiteral("SELECT mc, je FROM hzb WHERE glid = ? ORDER BY syid, row, id"), {unit},
                     [&](const QVariantList& v) {
                         const QString name = v[0].toString().trimmed();
                         const auto je = budget::storednumber(v[1]);
-                        if (!name.isEmpty() && je && !feesummary.contains(name)) feesummary.insert(name, *je);
+                        if (name.isEmpty() || !je || named.contains(name)) return;
+                        named.insert(name);
+                        shared.push_back({[name](const FeeRow& fee) {
+                                              return costfield(fee).isEmpty() && fee.name.trimmed() == name;
+                                          },
+                                          *je});
                     });
     std::vector<std::vector<std::optional<double>>> amounts(blocks.size());
     for (size_t k = 0; k < blocks.size(); ++k) {
@@ -609,39 +635,38 @@ void budgetwithfees(BuildContext& ctx) {
         for (size_t l = 0; l < figures[k].exact.size(); ++l)
             if (figures[k].exact[l]) amounts[k][l] = printed(*figures[k].exact[l]);
     }
-    // A line of its block that no other line of its program sums (a leaf),
-    // by name: its index, -1 when the name is not once among the leaves.
-    const auto leafnamed = [&](size_t k, const QString& name) {
+    // The one line of a block's program that `is` (a line no other line of
+    // its program sums, with an amount of its own): its index, -1 when none
+    // or more than one is.
+    const auto leaf = [&](size_t k, const std::function<bool(const FeeRow&)>& is) {
         const QList<FeeRow>& program = blocks[k].program;
         int found = -1;
         for (qsizetype l = 0; l < program.size(); ++l) {
-            if (program[l].name.trimmed() != name) continue;
+            if (!is(program[l])) continue;
             if (found >= 0) return -1;
             found = int(l);
         }
-        if (found < 0 || figures[k].own[size_t(found)]) return -1;
+        if (found < 0 || figures[k].own[size_t(found)] || !figures[k].exact[size_t(found)]) return -1;
         for (const FeeRow& by : program)
             if (sums(by, program[found])) return -1;
         return found;
     };
-    for (auto it = feesummary.cbegin(); it != feesummary.cend(); ++it) {
-        std::vector<std::pair<size_t, int>> shared;  // block, line
+    for (const Shared& line : shared) {
+        std::vector<std::pair<size_t, int>> lines;  // block, line
         double exact = 0;
         bool complete = true;
-        for (size_t k = 0; k < blocks.size(); ++k) {
+        for (size_t k = 0; k < blocks.size() && complete; ++k) {
             if (!figures[k].outermost) continue;
-            const int l = leafnamed(k, it.key());
-            if (l < 0 || !figures[k].exact[size_t(l)]) {
-                complete = false;
-                break;
-            }
-            shared.push_back({k, l});
+            const int l = leaf(k, line.is);
+            complete = l >= 0;
+            if (!complete) break;
+            lines.push_back({k, l});
             exact += *figures[k].exact[size_t(l)];
         }
-        if (!complete || shared.empty() || std::abs(*it - exact) >= 0.01) continue;
+        if (!complete || lines.empty() || std::abs(line.figure - exact) >= 0.01) continue;
         double others = 0;
-        for (size_t s = 1; s < shared.size(); ++s) others += *amounts[shared[s].first][size_t(shared[s].second)];
-        amounts[shared[0].first][size_t(shared[0].second)] = printed(printed(*it) - others);
+        for (size_t i = 1; i < lines.size(); ++i) others += *amounts[lines[i].first][size_t(lines[i].second)];
+        amounts[lines[0].first][size_t(lines[0].second)] = printed(printed(line.figure) - others);
     }
     // The lines that sum other lines, from the lines they sum.
     for (size_t k = 0; k < blocks.size(); ++k) {

@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include "../report_tab.h"
+#include "../whole_figures.h"
 
 namespace gj::test {
 namespace {
@@ -235,14 +236,8 @@ protected:
     // The numbers the list makes (1.1.1.1) and the codes of the bills
     // (12 digits) stand whole, each on one line of its column.
     void codeswhole() {
-        for (const reports::Page& page : report().pages())
-            for (const reports::PageItem& item : page.items)
-                if (item.band == QLatin1String("detail") &&
-                    (item.name == QStringLiteral("序号") || item.name == QStringLiteral("编码"))) {
-                    EXPECT_FALSE(item.text.contains(QLatin1Char('\n')))
-                        << item.name.toStdString() << " \"" << reports::typedtext(item).toStdString()
-                        << "\" is broken over lines in a column of " << item.rect.width() << " mm";
-                }
+        const QStringList cut = brokencodes(report().pages(), {QStringLiteral("序号"), QStringLiteral("编码")});
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     }
 
     static QString printed(const QList<Line>& lines) {

@@ -557,16 +557,23 @@ void feebudgetcloses(const QList<Line>& lines, const Window& w,
 }
 
 // The total budget's outermost lines (neither its ratio and index rows nor a
-// division numbered 1, 2 … within a work) have shares that add up to the
-// 100.00 of its ratio row, as printed.
+// division numbered 1, 2 … within a work, nor a line a project list numbers
+// within another, 1.1.2 within 1.1) have shares that add up to the 100.00
+// of its ratio row, as printed.
 void outersharesmake100(const QList<Line>& lines, const Window&) {
     static const QRegularExpression division(QStringLiteral("^[0-9]+$"));
+    QSet<QString> numbers;
+    for (const Line& l : lines) numbers.insert(l.value(QStringLiteral("序号")));
+    const auto withinanother = [&numbers](const QString& number) {
+        const qsizetype dot = number.lastIndexOf(QLatin1Char('.'));
+        return dot > 0 && numbers.contains(number.left(dot));
+    };
     double shares = 0;
     int counted = 0;
     for (const Line& l : lines) {
         const QString kind = l.value(QStringLiteral("@类别"));
         if (kind == QStringLiteral("比例") || kind == QStringLiteral("指标") ||
-            division.match(l.value(QStringLiteral("序号"))).hasMatch())
+            division.match(l.value(QStringLiteral("序号"))).hasMatch() || withinanother(l.value(QStringLiteral("序号"))))
             continue;
         shares += figure(l, QStringLiteral("比例")).value_or(0);
         ++counted;
@@ -878,6 +885,66 @@ void printsitsfees(const QList<Line>& lines, const Window&) {
     }
 }
 
+// A budget sheet with the fee lines of its divisions (option 27) closes
+// each division on its own line, whatever stands between the division and
+// its items (分项 of a project list, bills): its 小计 prints the division's
+// line, column by column, and 总计 the sheet's top line.
+void subtotalsaretheirheadings(const QList<Line>& lines, const Window&) {
+    const Line* heading = nullptr;
+    const Line* top = nullptr;
+    for (const Line& l : lines) {
+        const QString kind = l.value(QStringLiteral("@类别"));
+        if (kind == QStringLiteral("工程") && !top) top = &l;
+        if (kind == QStringLiteral("分部") || kind == QStringLiteral("工程")) heading = &l;
+        const QString name = l.value(QStringLiteral("名称"));
+        const Line* closed = name == QStringLiteral("小计：") ? heading : name == QStringLiteral("总计：") ? top : nullptr;
+        if (!closed) continue;
+        for (const char* column : kBudgetColumns) {
+            const QString col = QString::fromUtf8(column);
+            if (!l.contains(col) && !closed->contains(col)) continue;
+            EXPECT_EQ(l.value(col), closed->value(col))
+                << column << " of " << name.toStdString() << " and of its line " << describe(*closed).toStdString();
+        }
+    }
+}
+
+// The fee lines of a budget sheet's divisions side by side (a division
+// within none other) that the fee summary also prints (企业管理费, 利润):
+// their amounts summed, by name, for each sheet printed so far.
+QHash<int, QHash<QString, double>>& printedfees() {
+    static QHash<int, QHash<QString, double>> fees;
+    return fees;
+}
+void feelinesofthedivisions(const QList<Line>& lines, const Window& w, int sheet) {
+    const auto within = [&w](qint64 row, qint64 division) {
+        for (int depth = 0; row != 0 && depth < 64; ++depth, row = w.parents.value(row))
+            if (row == division) return true;
+        return false;
+    };
+    QList<qint64> divisions;
+    for (const Line& l : lines)
+        if (l.value(QStringLiteral("@类别")) == QStringLiteral("分部")) divisions << l.value(QStringLiteral("@索引")).toLongLong();
+    QHash<QString, double>& sums = printedfees()[sheet];
+    sums.clear();
+    bool outermost = false, fees = false;
+    for (const Line& l : lines) {
+        const QString kind = l.value(QStringLiteral("@类别"));
+        if (!kind.isEmpty()) {
+            fees = false;
+            if (kind != QStringLiteral("分部")) continue;
+            const qint64 d = l.value(QStringLiteral("@索引")).toLongLong();
+            outermost = std::none_of(divisions.cbegin(), divisions.cend(),
+                                     [&](qint64 o) { return o != d && within(d, o); });
+            continue;
+        }
+        if (l.value(QStringLiteral("名称")) == QStringLiteral("小计：")) fees = true;
+        if (!fees || !outermost) continue;
+        for (const char* name : {"企业管理费", "利润"})
+            if (l.value(QStringLiteral("名称")) == QString::fromUtf8(name))
+                sums[QString::fromUtf8(name)] += figure(l, QStringLiteral("合价")).value_or(0);
+    }
+}
+
 // The budget sheet with its fee columns: each column one kind of figure,
 // the amounts of the line at the prices its total is built from; the top
 // line the sheet's top row, holding the parts of all its items.
@@ -912,18 +979,26 @@ Rule budgetwithfees(const char* title, int sheet) {
                 costsmaketheirtotal(lines, w);
                 divisionsclose(lines, w);
                 printsitsfees(lines, w);
+                subtotalsaretheirheadings(lines, w);
                 // The grand total under the fee lines is the sheet's (a
-                // division within a division counted once), to the
-                // rounding of its items' totals, which the fee programs
-                // sum unrounded.
-                int items = 0;
-                for (const Line& l : lines) items += l.value(QStringLiteral("@索引")).isEmpty() ? 0 : 1;
+                // division within a division counted once).
                 for (const Line& l : lines)
                     if (l.value(QStringLiteral("名称")) == QStringLiteral("总计：")) {
-                        EXPECT_NEAR(figure(l, QStringLiteral("合价")).value_or(0),
-                                    sheettotal(sheet)(w).value_or(-1), 0.005 * items + kExact)
+                        EXPECT_NEAR(figure(l, QStringLiteral("合价")).value_or(0), sheettotal(sheet)(w).value_or(-1),
+                                    kExact)
                             << "the grand total: " << describe(l).toStdString();
                     }
+                // The two sheets' fee lines make the fee summary's lines of
+                // their names (its 企业管理费 those of the items of both).
+                feelinesofthedivisions(lines, w, sheet);
+                if (sheet != 10 || !printedfees().contains(1)) return;
+                for (const char* name : {"企业管理费", "利润"}) {
+                    const auto summary = w.fee(QString::fromUtf8(name));
+                    const QString n = QString::fromUtf8(name);
+                    if (!summary || !printedfees()[1].contains(n)) continue;
+                    EXPECT_NEAR(printedfees()[1].value(n) + printedfees()[10].value(n), *summary, kExact)
+                        << name << " of the divisions of both sheets and of the fee summary";
+                }
             },
         .page = sheet == 10 ? namesthemeasuressheet : std::function<void(const Printed&, const Window&)>()};
 }
@@ -2018,6 +2093,7 @@ protected:
     // With `addsup` false only that: each report prints, its figures whole.
     QStringList checkcatalogue(const std::vector<Rule>& own = {}, bool mustprint = false, bool addsup = true) {
         printedbillparts().clear();
+        printedfees().clear();
         readwindow();
         openreporttab();
         // 自动编页码 on: each page prints its running number too.
@@ -2048,6 +2124,13 @@ protected:
                 const QStringList broken = brokenfigures(report().pages());
                 EXPECT_TRUE(broken.isEmpty()) << "figures not whole on the page:\n"
                                               << broken.join(QLatin1Char('\n')).toStdString();
+                // A budget book's numbers (1.1.1.1 of a project list) and
+                // codes (a bill's 12 digits) stand whole in their columns.
+                if (title.contains(QStringLiteral("带取费"))) {
+                    const QStringList cut = brokencodes(report().pages(), {QStringLiteral("序号"), QStringLiteral("编码")});
+                    EXPECT_TRUE(cut.isEmpty()) << "numbers and codes broken over lines:\n"
+                                               << cut.join(QLatin1Char('\n')).toStdString();
+                }
                 if (addsup) checkrule(printed, *rule, shown, bill - 1);
                 if (alsocheck) alsocheck(title, printed);
                 if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
@@ -2668,7 +2751,10 @@ TEST_F(EveryReportOfASubstation, ImportedAndPricedEveryReportAddsUp) {
 //
 // A project made by the quick wizard from each shipped template (the bill
 // of quantities, the quota budget, the power line, the substation), a
-// quota item typed under one of its headings, and through the program's
+// quota item typed under one of its headings (the building templates take
+// the project list the wizard offers for their library, 工程 › 单项 › 分部 ›
+// 分项, and the item, under a bill of the bill template, goes under a 分项
+// of it; the power library offers no list), and through the program's
 // commands: a main material (插入主材) and a piece of equipment (插入设备)
 // below the item, a material the owner supplies (甲供材) and one at a
 // provisional price (暂定材料) picked in 工料机汇总's supply list, and a
@@ -2696,6 +2782,9 @@ struct ShippedTemplate {
     const char* item;      // the quota item typed
     double quantity;
     bool wizard = true;  // made by the quick wizard, else a copy of the template opened (打开)
+    // The wizard applies the project list its library offers (演示建筑工程目录:
+    // 单项 › 分部 › 分项), and the item goes under a 分项 of it.
+    bool list = false;
 };
 
 // (A substation's reports read by the power budget's rules.)
@@ -2763,7 +2852,7 @@ protected:
 TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     const ShippedTemplate& t = GetParam();
     if (t.wizard) {
-        startwithnewproject(QString::fromUtf8(t.project), QString::fromUtf8(t.name));
+        startwithnewproject(QString::fromUtf8(t.project), QString::fromUtf8(t.name), t.list);
     } else {
         startwithoutproject();
         if (HasFatalFailure()) return;
@@ -2897,8 +2986,8 @@ std::string templatename(const ::testing::TestParamInfo<ShippedTemplate>& info) 
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, EveryReportOfATemplate,
-    ::testing::Values(ShippedTemplate{"演示清单计价", "演示综合楼", "", "", "011102003", "A6-8", 120},
-                      ShippedTemplate{"演示定额预算", "演示综合楼", "", "1 楼地面工程", "", "A6-8", 120},
+    ::testing::Values(ShippedTemplate{"演示清单计价", "演示综合楼", "1.1.2.1 砖砌体", "", "010401003", "A2-4", 25, true, true},
+                      ShippedTemplate{"演示定额预算", "演示综合楼", "1.1.2.1 砖砌体", "", "", "A2-4", 25, true, true},
                       ShippedTemplate{"演示送电线路", "演示送电线路一期", "一、基础工程", "", "", "A1-5", 30},
                       ShippedTemplate{"变电预算模板", "演示变电站", "一、主要生产工程", "", "", "YT2-1", 50,
                                       false}),
