@@ -931,6 +931,8 @@ void feelinesofthedivisions(const QList<Line>& lines, const Window& w, int sheet
         const QString kind = l.value(QStringLiteral("@类别"));
         if (!kind.isEmpty()) {
             fees = false;
+            // (A sheet without divisions has the fee lines of its top row.)
+            if (kind == QStringLiteral("工程")) outermost = divisions.isEmpty();
             if (kind != QStringLiteral("分部")) continue;
             const qint64 d = l.value(QStringLiteral("@索引")).toLongLong();
             outermost = std::none_of(divisions.cbegin(), divisions.cend(),
