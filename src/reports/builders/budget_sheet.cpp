@@ -594,8 +594,11 @@ void budgetwithfees(BuildContext& ctx) {
 
     // The fee lines of the divisions side by side add up to the estimate's
     // own figures where their amounts make them but for rounding, each
-    // division its own figure to the cent, the page's last taking the
-    // rounding: a line of a cost the sheet holds per unit (企业管理费 as
+    // division its own figure to the cent but for the units of the last
+    // place the rounding leaves over, which go where their rounding took
+    // most (as the fee budget shares them out among its divisions, so one
+    // division's fee prints one figure on both): a line of a cost the sheet
+    // holds per unit (企业管理费 as
     // glf, 利润 as lr) to the unit's sum of that cost over the sheet, the
     // figure the fee summary takes (glf of sheet 1, jglf of the measures
     // sheet), any other line to the fee summary's line of its name.
@@ -659,14 +662,15 @@ void budgetwithfees(BuildContext& ctx) {
             if (!figures[k].outermost) continue;
             const int l = leaf(k, line.is);
             complete = l >= 0;
-            if (!complete) break;
+            if (!complete) continue;
             lines.push_back({k, l});
             exact += *figures[k].exact[size_t(l)];
         }
         if (!complete || lines.empty() || std::abs(line.figure - exact) >= 0.01) continue;
-        double others = 0;
-        for (size_t i = 1; i < lines.size(); ++i) others += *amounts[lines[i].first][size_t(lines[i].second)];
-        amounts[lines[0].first][size_t(lines[0].second)] = printed(printed(line.figure) - others);
+        QList<double> parts;
+        for (const auto& [k, l] : lines) parts << *figures[k].exact[size_t(l)];
+        const QList<double> shares = apportion(parts, printed(line.figure));
+        for (size_t i = 0; i < lines.size(); ++i) amounts[lines[i].first][size_t(lines[i].second)] = shares[qsizetype(i)];
     }
     // The lines that sum other lines, from the lines they sum.
     for (size_t k = 0; k < blocks.size(); ++k) {

@@ -353,5 +353,41 @@ TEST_F(BudgetBooksRoad, TheBillBookWithTheProjectListCountsEachBillOnce) {
     }
 }
 
+// The power line from its template (two divisions side by side, the first
+// with a division of its own within it, 普工 bought dearer, 汇总计算): the
+// book with fees and the fee budget (费用预算表) print each division's
+// 企业管理费 and 利润 as one figure (not 696.10 in the book and 696.11 in the
+// fee budget), and the divisions' figures add up to the fee summary's.
+TEST_F(BudgetBooksRoad, TheLinesBookAndFeeBudgetPrintEachDivisionsFeesAlike) {
+    pricedline();
+    if (HasFatalFailure() || HasFailure()) return;
+    const QList<Line> lines = book(QStringLiteral("建筑工程预算书(带取费)"));
+    SCOPED_TRACE(printed(lines).toStdString());
+    const QList<Division> divisions = checkbook(lines);
+    feesaddup(lines, divisions, {QStringLiteral("企业管理费"), QStringLiteral("利润")});
+    // Each division side by side: its fee lines by name.
+    QHash<QString, QHash<QString, QString>> inbook;  // division → fee → amount
+    for (const Division& d : divisions)
+        if (d.outermost)
+            for (const int f : d.fees)
+                inbook[lines[d.line].value(QStringLiteral("名称"))].insert(lines[f].value(QStringLiteral("名称")),
+                                                                         lines[f].value(QStringLiteral("合价")));
+    ASSERT_EQ(inbook.size(), 2);
+    // The fee budget: a column per division, titled by its name.
+    const QList<Line> budget = book(QStringLiteral("费用预算表"));
+    int compared = 0;
+    for (const reports::ColumnDef& col : report().definition().detail.columns) {
+        if (!col.visible || !inbook.contains(col.title)) continue;
+        for (const Line& l : budget)
+            for (const char* fee : {"企业管理费", "利润"})
+                if (l.value(QStringLiteral("名称")) == QString::fromUtf8(fee)) {
+                    EXPECT_EQ(l.value(col.name), inbook[col.title].value(QString::fromUtf8(fee)))
+                        << fee << " of " << col.title.toStdString() << " in the fee budget and in the book";
+                    ++compared;
+                }
+    }
+    EXPECT_EQ(compared, 4);
+}
+
 }  // namespace
 }  // namespace gj::test
