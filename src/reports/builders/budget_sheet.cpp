@@ -240,6 +240,12 @@ void budgetwithfees(BuildContext& ctx) {
               materialtotalcol = c.column(QStringLiteral("主材合计")), equipmentcol = c.column(QStringLiteral("设备费")),
               equipmenttotalcol = c.column(QStringLiteral("设备购置费"));
 
+    // A report that prints the equipment beside the works' money (a power
+    // budget's 设备费: its price per unit and its amount, transport in it,
+    // the works' 合价 holding none of it) keeps its equipment lines as the
+    // sheet gives them.
+    const bool equipmentbeside = !hasE && equipmenttotalcol > 0 && placesat(ctx, equipmenttotalcol).has_value();
+
     // First pass: equipment and main-material amounts of the item rows.
     for (int r = 1; r <= c.rows(); ++r) {
         const QString kind = c.at(r, kindcol);
@@ -247,7 +253,7 @@ void budgetwithfees(BuildContext& ctx) {
         if (!id) continue;
         if (kind == QStringLiteral("设备")) {
             const budget::UnitRow* v = storedrow(*id);
-            if (!v) continue;
+            if (!v || equipmentbeside) continue;
             const double price = v->sbdj.value_or(0);
             const double total = v->gcl.value_or(0) * price;
             c.putat(r, equipmentcol, price);
@@ -292,7 +298,8 @@ void budgetwithfees(BuildContext& ctx) {
 
     // Second pass, bottom up. The item rows are priced as the sheet prices
     // them (the total less its main material where the report shows that
-    // apart and prices are not composite), each item's costs making its
+    // apart, outside the total, and prices are not composite), each item's
+    // costs making its
     // total as printed. What each heading prints is summed from them: the
     // parts of the items within it (an item under another item is in that
     // one's total), and apart the equipment a program of its own prices
@@ -303,7 +310,10 @@ void budgetwithfees(BuildContext& ctx) {
     // row, the fee lines); their figures are written once every division
     // has its lines, when the fee lines of the divisions side by side are
     // made to add up to the fee summary.
-    const bool lessmaterial = !(ctx.compositeprices || !hasM);
+    // (A report that prints what a total holds beyond its costs, 取费合计,
+    // prints its main material as one of the parts of the total: an item
+    // keeps its whole total there.)
+    const bool lessmaterial = !(ctx.compositeprices || !hasM) && feescol <= 0;
     const LineParts itemparts = lineparts(ctx);
     // Each summed column's place among the item's parts (-1: none).
     std::vector<int> partindex(ncols, -1);
@@ -374,8 +384,10 @@ void budgetwithfees(BuildContext& ctx) {
         if (kindlisted(kind, kItemKinds)) {
             if (!g.isEmpty()) indexed = true;
             if (!v) continue;
-            c.putat(r, pricecol, v->dj);
-            c.putat(r, totalcol, lessmaterial ? v->hjlessmaterial : v->hj);
+            if (!(equipmentbeside && v->kind == budget::UnitRow::Kind::Equipment)) {
+                c.putat(r, pricecol, v->dj);
+                c.putat(r, totalcol, lessmaterial ? v->hjlessmaterial : v->hj);
+            }
             const std::optional<double> total = apportionline(ctx, itemparts, r, &partsshown);
             // (An item of the unit's top: the grand total takes it as it is.)
             if (!stored.contains(v->parent)) roots.push_back(c.rows() - r);

@@ -2831,6 +2831,32 @@ protected:
         }
     }
 
+    // The catalogue's books with fees, the fee lines of each division shown
+    // (option 27 on), each clicked again and checked by its rule (one of
+    // `own` before the building ones).
+    void checkbookswithfees(const std::vector<Rule>& own) {
+        session()->optionflags[27] = -1;
+        for (const char* title : {"建筑工程预算书(带取费)", "措施项目预算书(带取费)", "安装工程预算书(带取费)"}) {
+            SCOPED_TRACE(title);
+            QTreeWidgetItem* item = node(QString::fromUtf8(title));
+            if (!item) continue;
+            click(item);
+            const Printed printed = readpages(report());
+            const int before = failures();
+            EXPECT_FALSE(std::none_of(printed.lines.cbegin(), printed.lines.cend(), [](const Line& l) {
+                return l.value(QStringLiteral("名称")) == QStringLiteral("小计：");
+            })) << "no division's fee lines";
+            const Rule* rule = ruleof(QString::fromUtf8(title));
+            for (const Rule& r : own)
+                if (QString::fromUtf8(r.title) == QString::fromUtf8(title)) rule = &r;
+            ASSERT_TRUE(rule);
+            checkrule(printed, *rule, shown, 0);
+            const QStringList cut = brokencodes(report().pages(), {QStringLiteral("序号"), QStringLiteral("编码")});
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+            if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
+        }
+    }
+
     // The resources priced into the unit's rows (its items, main materials
     // and equipment): each row's own, a composite's through its parts; not
     // the amounts in yuan an item's composition may carry (人工调整, 材料调整,
@@ -2962,6 +2988,12 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     EXPECT_GE(summaries.size(), 3) << summaries.join(' ').toStdString();
     for (const char* title : {"建筑工程预算书(带取费)", "单位工程费用汇总表"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
+    // A bill project's and a substation's books (their templates print no
+    // fee lines under the divisions) show them where the project asks for
+    // them (option 27, as a template may set it; no window offers it) by
+    // the same rules.
+    if (*t.bill) checkbookswithfees({});
+    if (!t.wizard) checkbookswithfees(substationrules());
 
     // The fee summary closes on the estimate's total, which the project
     // summary and the saved file hold.
