@@ -299,17 +299,16 @@ void budgetwithfees(BuildContext& ctx) {
     // Second pass, bottom up. The item rows are priced as the sheet prices
     // them (the total less its main material where the report shows that
     // apart, outside the total, and prices are not composite), each item's
-    // costs making its
-    // total as printed. What each heading prints is summed from them: the
-    // parts of the items within it (an item under another item is in that
-    // one's total), and apart the equipment a program of its own prices
-    // straight under a heading of the works (its division's fee program
-    // totals its items without it); each heading is done when the pass
-    // reaches it, all its rows standing below it. Under each division its
-    // lines are inserted (a blank row, the transport lines, 小计, a blank
-    // row, the fee lines); their figures are written once every division
-    // has its lines, when the fee lines of the divisions side by side are
-    // made to add up to the fee summary.
+    // costs making its total as printed. What each heading prints is summed
+    // from them: the parts of the items within it (an item under another
+    // item is in that one's total), and apart the equipment a program of
+    // its own prices straight under a heading of the works (its division's
+    // fee program totals its items without it); each heading is done when
+    // the pass reaches it, all its rows standing below it. Under each
+    // division its lines are inserted (a blank row, the transport lines,
+    // 小计, a blank row, the fee lines); their figures are written once
+    // every division has its lines, when the fee lines of the divisions
+    // side by side are made to add up to the estimate's figures.
     // (A report that prints what a total holds beyond its costs, 取费合计,
     // prints its main material as one of the parts of the total: an item
     // keeps its whole total there.)
@@ -590,12 +589,16 @@ void budgetwithfees(BuildContext& ctx) {
                 f.own[size_t(l)] = true;
                 continue;
             }
-            if (const auto col = titled.constFind(fee.name.trimmed()); !fee.rated() && col != titled.constEnd() && value &&
-                                                                      std::abs(*value - f.sub[size_t(*col)]) <=
-                                                                          0.01 + 0.005 * count) {
-                f.exact[size_t(l)] = f.sub[size_t(*col)] - f.apart[size_t(*col)];
-                f.own[size_t(l)] = true;
-                continue;
+            // (The fee value is the same cost summed unrounded: within the
+            // rounding of the items' figures of it.)
+            const auto col = titled.constFind(fee.name.trimmed());
+            if (!fee.rated() && col != titled.constEnd() && value) {
+                const double printedcost = f.sub[size_t(*col)] - f.apart[size_t(*col)];
+                if (std::abs(*value - printedcost) <= 0.01 + 0.005 * count) {
+                    f.exact[size_t(l)] = printedcost;
+                    f.own[size_t(l)] = true;
+                    continue;
+                }
             }
             if (const QString field = costfield(fee); !field.isEmpty())
                 f.exact[size_t(l)] = b.values->costs.value(field);

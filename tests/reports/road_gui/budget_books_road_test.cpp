@@ -1,5 +1,6 @@
-// The budget books with fees (建筑工程预算书(带取费) and its bill kin) over
-// sheets as a cost engineer makes them: with the quick wizard's project
+// The budget books with fees (建筑工程预算书(带取费) of the quota, bill and
+// power catalogues) over sheets as a cost engineer makes them: with the
+// quick wizard's project
 // list (工程 › 单项 › 分部 › 分项 › items, bills under the 分项 or straight
 // under a 分部), or divisions typed under a single work (a flat sheet). The
 // project is made through the window (the wizard, code entry, typed
@@ -10,7 +11,8 @@
 //   - its fee program's total line (合计, 综合合价) is that line too;
 //   - 总计 is the sheet's top line;
 //   - the fee lines of the divisions side by side that the fee summary
-//     also prints (企业管理费, 利润) add up to the fee summary's figures.
+//     also prints (企业管理费, 利润) add up to the fee summary's figures,
+//     and a division's fee prints the figure the fee budget prints.
 #include <QDir>
 #include <QPainter>
 
@@ -39,7 +41,8 @@ const std::vector<Typed> kListQuotas = {
     {"1.1.4 其他工程", "A1-24", 300},      {"", "A3-18", 50}};
 
 // The money columns of the books, as they name them.
-const char* const kMoney[] = {"合价", "人工合计", "材料合计", "机械合计", "主材合计", "主材合价", "设备合价", "取费合计"};
+const char* const kMoney[] = {"合价",     "人工合计", "材料合计", "机械合计",
+                              "主材合计", "主材合价", "设备合价", "取费合计"};
 
 using Line = QHash<QString, QString>;
 
@@ -115,7 +118,8 @@ protected:
     // each with its record's 类别 and 索引 (as "@类别", "@索引").
     QList<Line> book(const QString& title) {
         parents.clear();
-        for (db::Recordset rs = session()->projectdb->query(QStringLiteral("SELECT id, dwxs FROM tjb WHERE glid = ?"), {unit});
+        for (db::Recordset rs =
+                 session()->projectdb->query(QStringLiteral("SELECT id, dwxs FROM tjb WHERE glid = ?"), {unit});
              !rs.eof(); rs.moveNext())
             parents.insert(qint64(rs.number(QStringLiteral("id"))), qint64(rs.number(QStringLiteral("dwxs"))));
         openreporttab();
@@ -129,8 +133,10 @@ protected:
         QList<Line> lines;
         for (int r = 0; r < report().recordcount(); ++r) {
             Line l = byrecord.value(r);
-            for (const char* field : {"类别", "索引"})
-                l.insert(QLatin1Char('@') + QString::fromUtf8(field), report().value(r, report().fieldindex(QString::fromUtf8(field))).toString());
+            for (const char* field : {"类别", "索引"}) {
+                const QString name = QString::fromUtf8(field);
+                l.insert(QLatin1Char('@') + name, report().value(r, report().fieldindex(name)).toString());
+            }
             lines << l;
         }
         return lines;
@@ -184,7 +190,8 @@ protected:
                 // The heading is the sum of the item lines within it.
                 double items = 0;
                 for (const Line& l : lines)
-                    if (itemline(l) && within(l.value(QStringLiteral("@索引")).toLongLong(), id)) items += money(l, column);
+                    if (itemline(l) && within(l.value(QStringLiteral("@索引")).toLongLong(), id))
+                        items += money(l, column);
                 EXPECT_NEAR(money(heading, column), items, 1e-6) << column << " of the heading";
                 if (d.sub >= 0) {
                     EXPECT_EQ(lines[d.sub].value(QString::fromUtf8(column)), heading.value(QString::fromUtf8(column)))
@@ -193,7 +200,8 @@ protected:
                 if (d.carrier >= 0) {
                     EXPECT_EQ(lines[d.carrier].value(QString::fromUtf8(column)),
                               heading.value(QString::fromUtf8(column)))
-                        << column << " of the total fee line " << lines[d.carrier].value(QStringLiteral("名称")).toStdString();
+                        << column << " of the total fee line "
+                        << lines[d.carrier].value(QStringLiteral("名称")).toStdString();
                 }
             }
         }
@@ -229,7 +237,8 @@ protected:
                         ++found;
                     }
             EXPECT_GT(found, 0) << name.toStdString();
-            EXPECT_NEAR(sum, feesummary(name), 1e-6) << name.toStdString() << " of the divisions and of the fee summary";
+            EXPECT_NEAR(sum, feesummary(name), 1e-6)
+                << name.toStdString() << " of the divisions and of the fee summary";
         }
     }
 
@@ -284,7 +293,8 @@ TEST_F(BudgetBooksRoad, TheQuotaBookOfAFlatSheetTotalsItsRows) {
     const int name = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'mc'")));
     const qint64 single = newrow(1, top, "miEgc");
     typeat(1, rowat(1, single), name, QStringLiteral("1.1 建筑与装饰工程"));
-    for (const char* division : {"1.1.1 土石方工程", "1.1.2 砌筑工程", "1.1.3 混凝土及钢筋混凝土工程", "1.1.4 其他工程"}) {
+    for (const char* division :
+         {"1.1.1 土石方工程", "1.1.2 砌筑工程", "1.1.3 混凝土及钢筋混凝土工程", "1.1.4 其他工程"}) {
         const qint64 d = newrow(1, single, "miEgc");
         typeat(1, rowat(1, d), name, QString::fromUtf8(division));
         ASSERT_EQ(text(QStringLiteral("SELECT lb FROM tjb WHERE id = %1").arg(d)), QStringLiteral("分部"));
