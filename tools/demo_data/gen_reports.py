@@ -391,10 +391,11 @@ def budgetbook(fees=False):
         last = "取费"
     t = template(
         "建筑工程预算书",
-        "select deh as 定额编号," + name + " as 项目名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,"
+        "select deh as 定额编号,mc as 项目名称,dw as 单位,gcl as 工程量,dj as 单价,hj as 合价,rgf as 人工费,"
         + material + " as 材料费,jxf as 机械费" + fee + ",lb as 类别 from tjb "
         "where bg=1 and lb in (" + kinds + ") and (" + TYPED + " or lb<>'子目') order by syid",
         cols, landscape=True, titlecells=[cell("其中", "其中(单价)", "人工费", last)], totals=("合价",))
+    t["query"] = t["query"].replace("mc as 项目名称", name + " as 项目名称", 1)
     t["fields"] += [{"name": "类别", "kind": "text"}]
     return t
 

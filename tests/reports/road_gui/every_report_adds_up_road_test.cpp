@@ -2988,12 +2988,6 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     EXPECT_GE(summaries.size(), 3) << summaries.join(' ').toStdString();
     for (const char* title : {"建筑工程预算书(带取费)", "单位工程费用汇总表"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
-    // A bill project's and a substation's books (their templates print no
-    // fee lines under the divisions) show them where the project asks for
-    // them (option 27, as a template may set it; no window offers it) by
-    // the same rules.
-    if (*t.bill) checkbookswithfees({});
-    if (!t.wizard) checkbookswithfees(substationrules());
 
     // The fee summary closes on the estimate's total, which the project
     // summary and the saved file hold.
@@ -3011,6 +3005,13 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     const std::unique_ptr<db::Database> file = savedfile();
     EXPECT_MONEY_EQ(file->scalar(QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}).toDouble(),
                     *closing);
+
+    // A bill project's and a substation's books (their templates print no
+    // fee lines under the divisions) show them where the project asks for
+    // them (option 27, as a template may set it; no window offers it) by
+    // the same rules.
+    if (*t.bill) checkbookswithfees({});
+    if (!t.wizard) checkbookswithfees(substationrules());
 }
 
 std::string templatename(const ::testing::TestParamInfo<ShippedTemplate>& info) {
