@@ -2753,10 +2753,7 @@ TEST_F(EveryReportOfASubstation, ImportedAndPricedEveryReportAddsUp) {
 //
 // A project made by the quick wizard from each shipped template (the bill
 // of quantities, the quota budget, the power line, the substation), a
-// quota item typed under one of its headings (the building templates take
-// the project list the wizard offers for their library, 工程 › 单项 › 分部 ›
-// 分项, and the item, under a bill of the bill template, goes under a 分项
-// of it; the power library offers no list), and through the program's
+// quota item typed under one of its headings, and through the program's
 // commands: a main material (插入主材) and a piece of equipment (插入设备)
 // below the item, a material the owner supplies (甲供材) and one at a
 // provisional price (暂定材料) picked in 工料机汇总's supply list, and a
@@ -2785,7 +2782,8 @@ struct ShippedTemplate {
     double quantity;
     bool wizard = true;  // made by the quick wizard, else a copy of the template opened (打开)
     // The wizard applies the project list its library offers (演示建筑工程目录:
-    // 单项 › 分部 › 分项), and the item goes under a 分项 of it.
+    // 工程 › 单项 › 分部 › 分项), and the item (under a bill of the bill
+    // template) goes under a 分项 of it. (The power library offers none.)
     bool list = false;
 };
 
@@ -2831,6 +2829,25 @@ protected:
         }
     }
 
+    // The resources priced into the unit's rows (its items, main materials
+    // and equipment): each row's own, a composite's through its parts; not
+    // the amounts in yuan an item's composition may carry (人工调整, 材料调整,
+    // 机械调整, 管理费, an item fee, a conversion's material adjustment).
+    QStringList pricedresources() {
+        QStringList codes;
+        for (db::Recordset rs = session()->projectdb->query(
+                 QStringLiteral(
+                     "SELECT DISTINCT h.cjid FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? "
+                     "AND coalesce(t.gcl, 0) <> 0 AND coalesce(h.shl, 0) <> 0 AND h.cjlb <> 4 "
+                     "AND h.cjid NOT IN (SELECT phid FROM cjphb) "
+                     "AND h.cjid NOT IN ('rgtz', 'cltz', 'jxtz', 'glf', 'clzj') AND h.cjid NOT LIKE 'gcftz%' "
+                     "ORDER BY h.cjid"),
+                 {unit});
+             !rs.eof(); rs.moveNext())
+            codes << rs.text(QStringLiteral("cjid"));
+        return codes;
+    }
+
     // The catalogue's books with fees, the fee lines of each division shown
     // (option 27 on), each clicked again and checked by its rule (one of
     // `own` before the building ones).
@@ -2855,25 +2872,6 @@ protected:
             EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
             if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
         }
-    }
-
-    // The resources priced into the unit's rows (its items, main materials
-    // and equipment): each row's own, a composite's through its parts; not
-    // the amounts in yuan an item's composition may carry (人工调整, 材料调整,
-    // 机械调整, 管理费, an item fee, a conversion's material adjustment).
-    QStringList pricedresources() {
-        QStringList codes;
-        for (db::Recordset rs = session()->projectdb->query(
-                 QStringLiteral(
-                     "SELECT DISTINCT h.cjid FROM hlb h JOIN tjb t ON t.id = h.id WHERE t.glid = ? "
-                     "AND coalesce(t.gcl, 0) <> 0 AND coalesce(h.shl, 0) <> 0 AND h.cjlb <> 4 "
-                     "AND h.cjid NOT IN (SELECT phid FROM cjphb) "
-                     "AND h.cjid NOT IN ('rgtz', 'cltz', 'jxtz', 'glf', 'clzj') AND h.cjid NOT LIKE 'gcftz%' "
-                     "ORDER BY h.cjid"),
-                 {unit});
-             !rs.eof(); rs.moveNext())
-            codes << rs.text(QStringLiteral("cjid"));
-        return codes;
     }
 };
 
