@@ -3019,8 +3019,11 @@ std::string templatename(const ::testing::TestParamInfo<ShippedTemplate>& info) 
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, EveryReportOfATemplate,
-    ::testing::Values(ShippedTemplate{"演示清单计价", "演示综合楼", "1.1.2.1 砖砌体", "", "010401003", "A2-4", 25, true, true},
-                      ShippedTemplate{"演示定额预算", "演示综合楼", "1.1.2.1 砖砌体", "", "", "A2-4", 25, true, true},
+    ::testing::Values(ShippedTemplate{.name = "演示清单计价", .project = "演示综合楼", .heading = "1.1.2.1 砖砌体",
+                                      .division = "", .bill = "010401003", .item = "A2-4", .quantity = 25,
+                                      .list = true},
+                      ShippedTemplate{.name = "演示定额预算", .project = "演示综合楼", .heading = "1.1.2.1 砖砌体",
+                                      .division = "", .bill = "", .item = "A2-4", .quantity = 25, .list = true},
                       ShippedTemplate{"演示送电线路", "演示送电线路一期", "一、基础工程", "", "", "A1-5", 30},
                       ShippedTemplate{"变电预算模板", "演示变电站", "一、主要生产工程", "", "", "YT2-1", 50,
                                       false}),
