@@ -36,4 +36,24 @@ inline QStringList brokenfigures(const reports::Pages& pages) {
     return out;
 }
 
+// The detail cells of the columns `names` (序号, 编码) the page breaks over
+// lines where their text has no break of its own, each described by page,
+// column and text.
+inline QStringList brokencodes(const reports::Pages& pages, const QStringList& names) {
+    QStringList out;
+    for (const reports::Page& page : pages)
+        for (const reports::PageItem& item : page.items) {
+            if (item.kind != reports::PageItem::Kind::Text || item.band != QLatin1String("detail") ||
+                !names.contains(item.name))
+                continue;
+            const QString& given = reports::typedtext(item);
+            if (item.text.count(QLatin1Char('\n')) > given.count(QLatin1Char('\n')))
+                out << QStringLiteral("page %1 %2: \"%3\" in a column of %4 mm")
+                           .arg(page.number)
+                           .arg(item.name, given)
+                           .arg(item.rect.width(), 0, 'f', 1);
+        }
+    return out;
+}
+
 }  // namespace gj::test

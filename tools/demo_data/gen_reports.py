@@ -166,6 +166,9 @@ def template(title, query, cols, landscape=False, titlecells=(), totals=(), size
 # them): 数量 × 单价 on the line gives the 合价 printed.
 QUANTITY = "0.000#####"
 PRICE = "0.00####"
+# What a budget book adds to the name of an item whose fee program leaves
+# its main material out of its price.
+MATERIAL_LEFT_OUT = "（主材未计入合价）"
 # A resource list's line prints the resource tab's amounts, its quantity
 # at least to the places the tab shows it (the sheets' quantity places) and
 # to more where the quantity has them and the amounts need them: its
@@ -365,6 +368,7 @@ def budgetbook(fees=False, title="建筑工程预算书"):
             column("合价", 2.5, "float", "0.00"), column("人工费", 2.2, "float", "0.00"),
             column("材料费", 2.2, "float", "0.00"), column("机械费", 2.2, "float", "0.00")]
     material = "case when lb='主材' then dj else clf end"
+    name = "mc"
     fee = ""
     last = "机械费"
     kinds = "'子目','主材','估价','费用'"
@@ -374,11 +378,18 @@ def budgetbook(fees=False, title="建筑工程预算书"):
         last = "设备费"
         kinds += ",'设备'"
     if fees:
-        # A price worked back from its total prints the places that give it
-        # again, its fees and tax what it holds beyond the costs.
+        # The unit price prints as the sheet shows it (to the sheet's places:
+        # the builder rounds a price stored to more), its fees and tax what
+        # it holds beyond the costs.
         cols.append(column("取费", 2.2, "float", PRICE, title="取费及税金"))
-        fee = (",case when lb='主材' then 0 else coalesce(dj,0)-coalesce(rgf,0)-coalesce(clf,0)-coalesce(jxf,0) end"
-               " as 取费")
+        # A main material is material, as much of it as the price holds (a
+        # fee program may bear fees on it, or leave it out: the line then
+        # says so); the fees and tax are the rest.
+        costs = "coalesce(rgf,0)+coalesce(clf,0)+coalesce(jxf,0)"
+        held = "min(coalesce(zcf,0),max(0,coalesce(dj,0)-(%s)))" % costs
+        material = "coalesce(clf,0)+" + held
+        name = "case when coalesce(zcf,0)>%s+0.005 then mc||'%s' else mc end" % (held, MATERIAL_LEFT_OUT)
+        fee = ",coalesce(dj,0)-(%s)-%s as 取费" % (costs, held)
         last = "取费"
     t = template(
         title,
@@ -386,6 +397,7 @@ def budgetbook(fees=False, title="建筑工程预算书"):
         + material + " as 材料费,jxf as 机械费" + fee + ",lb as 类别 from tjb "
         "where bg=1 and lb in (" + kinds + ") and (" + TYPED + " or lb<>'子目') order by syid",
         cols, landscape=True, titlecells=[cell("其中", "其中(单价)", "人工费", last)], totals=("合价",))
+    t["query"] = t["query"].replace("mc as 项目名称", name + " as 项目名称", 1)
     t["fields"] += [{"name": "类别", "kind": "text"}]
     return t
 

@@ -22,7 +22,7 @@ are chosen for what the report shows:
 Demo data: the catalogue rows say so in their remark, the templates in
 their page footer.
 """
-from gen_reports import PRICE, QUANTITY, RESOURCE_QUANTITY, TYPED, column, template
+from gen_reports import MATERIAL_LEFT_OUT, PRICE, QUANTITY, RESOURCE_QUANTITY, TYPED, column, template
 
 HEADING_KINDS = "'分部'"
 ITEM_KINDS = "'子目','主材','设备','估价','人工','材料','机械','配合比','费用'"
@@ -49,7 +49,9 @@ def budgetsheet(title, sheet, market=False, power=False):
     主材合计 (the report bar's 综合价 off), and a quota budget's main
     materials stand as rows of their own, whose total is their material."""
     materialfield = "主材合价" if not (market or power) else "主材合计"
-    cols = [column("序号", 1.0, align="center"), column("编码", 2.2), column("名称", 5.6),
+    # 序号 holds the numbers a project list gives its headings (1.1.1.1)
+    # and 编码 a bill's 12 digits, each on one line.
+    cols = [column("序号", 1.5, align="center"), column("编码", 2.8), column("名称", 4.5),
             column("单位", 1.5, align="center"), column("工程量", 1.8, "float", QUANTITY),
             column("单价", 1.9, "float", PRICE), column("合价", 2.2, "float", "0.00"),
             column("人工合计", 1.9, "float", "0.00", title="人工费"), column("材料合计", 1.9, "float", "0.00", title="材料费"),
@@ -70,27 +72,40 @@ def budgetsheet(title, sheet, market=False, power=False):
                 % (ITEM_KINDS, field, field))
     labour, material, machine = ("scrgf", "scclf", "scjxf") if market else ("rgf", "clf", "jxf")
     costs = "coalesce(%s,0)+coalesce(%s,0)+coalesce(%s,0)+coalesce(zcf,0)" % (labour, material, machine)
+    # An item's main material is the part of it its total holds: all of it
+    # where its fee program prices it, none where the program leaves it
+    # out (an imported program may), whose line then says so; never a fee
+    # below nothing for a main material the total never held.
+    others = "coalesce(%s,0)+coalesce(%s,0)+coalesce(%s,0)" % (labour, material, machine)
+    if market:
+        others += "+coalesce(sbf,0)"
+    held = "min(coalesce(zcf,0)*gcl,max(0,coalesce(hj,0)-(%s)*gcl))" % others
+    mainmaterial = "case when lb in (%s) then %s when coalesce(gcl,0)<>0 then zcf*gcl else zcf end" % (ITEM_KINDS, held)
+    name = ("case when lb in (%s) and coalesce(zcf,0)*gcl>%s+0.005 then mc||'%s' else mc end"
+            % (ITEM_KINDS, held, MATERIAL_LEFT_OUT))
     price, equipment, fees = "dj", "sbf", ""
     if power:
         # An equipment row keeps its price per unit (transport included) in
         # sbf, a heading the equipment under it.
         price = "case when lb='设备' then sbf else dj end"
         equipment = "case when lb='设备' then sbf*gcl else sbf end"
-        fees = (",case when lb='设备' then 0 when lb in (%s) or coalesce(gcl,0)<>0 then coalesce(hj,0)-(%s)*gcl "
-                "else coalesce(hj,0)-(%s) end as 取费合计" % (ITEM_KINDS, costs, costs))
+        fees = (",case when lb='设备' then 0 when lb in (%s) then coalesce(hj,0)-(%s)*gcl-%s "
+                "when coalesce(gcl,0)<>0 then coalesce(hj,0)-(%s)*gcl "
+                "else coalesce(hj,0)-(%s) end as 取费合计" % (ITEM_KINDS, others, held, costs, costs))
     else:
         # The works' equipment: an equipment row's price per unit (transport
         # included) is its sbf, a heading's sbf the equipment under it.
         fees = ",%s as 设备合价" % total("coalesce(sbf,0)")
         if market:
-            fees += (",case when lb in (%s) or coalesce(gcl,0)<>0 then coalesce(hj,0)-(%s+coalesce(sbf,0))*gcl "
-                     "else coalesce(hj,0)-(%s+coalesce(sbf,0)) end as 取费合计" % (ITEM_KINDS, costs, costs))
-    query = ("select id as 序号,deh as 编码,mc as 名称,dw as 单位,lb as 类别,gcl as 工程量,%s as 单价,hj as 合价,"
+            fees += (",case when lb in (%s) then coalesce(hj,0)-(%s)*gcl-%s "
+                     "when coalesce(gcl,0)<>0 then coalesce(hj,0)-(%s+coalesce(sbf,0))*gcl "
+                     "else coalesce(hj,0)-(%s+coalesce(sbf,0)) end as 取费合计" % (ITEM_KINDS, others, held, costs, costs))
+    query = ("select id as 序号,deh as 编码,%s as 名称,dw as 单位,lb as 类别,gcl as 工程量,%s as 单价,hj as 合价,"
              "%s as 人工合计,%s as 材料合计,%s as 机械合计,%s as MATERIAL%s,%s as 设备购置费,"
              "case when lb in (%s) then id when lb in (%s) then dwxs end as 索引 "
              "from tjb where bg=%d and (lb<>'子目' or %s) order by syid"
-             % (price, total(labour), total(material), total(machine), total("zcf"), fees, equipment, HEADING_KINDS,
-                ITEM_KINDS, sheet, TYPED)).replace("MATERIAL", materialfield)
+             % (name, price, total(labour), total(material), total(machine), mainmaterial, fees, equipment,
+                HEADING_KINDS, ITEM_KINDS, sheet, TYPED)).replace("MATERIAL", materialfield)
     t = template(title, query, cols, landscape=True)
     t["fields"] += [{"name": "类别", "kind": "text"}] + ([] if power else [{"name": "设备购置费", "kind": "float"}]) + [
         {"name": "索引", "kind": "text"}]

@@ -160,13 +160,33 @@ QHash<qint64, UnitRow> unitrows(db::Database& db, const QVariant& unit, qsizetyp
     QHash<qint64, UnitRow> rows;
     if (expected > 0) rows.reserve(expected);
     static const QByteArray ownmaterial = QStringLiteral("甲供材").toUtf8();
+    // The kinds by their stored text, read without making a string of it.
+    static const QByteArray bill = QStringLiteral("清单").toUtf8(), division = QStringLiteral("分部").toUtf8(),
+                            equipment = QStringLiteral("设备").toUtf8();
+    static const QList<QByteArray> items = [] {
+        QList<QByteArray> out;
+        for (const char* k : {"子目", "估价", "人工", "材料", "机械", "主材", "配合比", "费用"}) out << QByteArray(k);
+        return out;
+    }();
+    const auto kindof = [&](const db::Query::Cell& cell) {
+        using K = UnitRow::Kind;
+        // An empty kind counts as an item, as calc::isitemkind counts it.
+        if (cell.kind == db::Query::Cell::Null || cell.bytes.isEmpty()) return K::Item;
+        if (cell.kind != db::Query::Cell::Text) return K::Heading;
+        if (cell.bytes == bill) return K::Bill;
+        if (cell.bytes == division) return K::Division;
+        if (cell.bytes == equipment) return K::Equipment;
+        for (const QByteArray& k : items)
+            if (cell.bytes == k) return K::Item;
+        return K::Heading;
+    };
     try {
-        db::Query q(db, QStringLiteral("SELECT id, rowid, zcdj, gcf, sh, sbdj, gcl, fy, dj, hj, hj - ifnull(dezcf, 0) "
-                                       "FROM tjb WHERE glid = ?"));
+        db::Query q(db, QStringLiteral("SELECT id, rowid, zcdj, gcf, sh, sbdj, gcl, fy, dj, hj, hj - ifnull(dezcf, 0), "
+                                       "dwxs, lb FROM tjb WHERE glid = ?"));
         q.bind({unit});
-        db::Query::Cell cells[11];
+        db::Query::Cell cells[13];
         while (q.next()) {
-            q.cells(0, 11, cells);
+            q.cells(0, 13, cells);
             const std::optional<double> id = cells[0].number();
             if (!id || *id != double(qint64(*id))) continue;
             const qint64 rowid = cells[1].integer;
@@ -183,6 +203,9 @@ QHash<qint64, UnitRow> unitrows(db::Database& db, const QVariant& unit, qsizetyp
             r.dj = cells[8].value();
             r.hj = cells[9].value();
             r.hjlessmaterial = cells[10].value();
+            const std::optional<double> parent = cells[11].number();
+            r.parent = parent && *parent == double(qint64(*parent)) ? qint64(*parent) : 0;
+            r.kind = kindof(cells[12]);
         }
     } catch (const db::DbError&) {
         rows.clear();  // as every look-up failing: nothing found

@@ -100,11 +100,19 @@ std::optional<QVariantList> firstrow(db::Database& db, const QString& sql, const
 
 // What the budget sheet reads of one row of the unit.
 struct UnitRow {
+    // The kinds of row (tjb.lb) the budget sheet tells apart: an item (a
+    // kind calc::isitemkind lists, 设备 among them), a bill, a division
+    // (分部) and any other heading.
+    enum class Kind : quint8 { Heading, Division, Bill, Item, Equipment };
     qint64 rowid = 0;
+    qint64 parent = 0;  // dwxs
+    Kind kind = Kind::Heading;
     std::optional<double> zcdj, sh, sbdj, gcl;  // stored numbers (storednumber)
     bool ownmaterial = false;                   // gcf is "甲供材"
     QString fy;
     QVariant dj, hj, hjlessmaterial;  // hjlessmaterial: hj - ifnull(dezcf, 0)
+
+    bool item() const { return kind == Kind::Item || kind == Kind::Equipment; }
 };
 // Every row of the unit (`unit` bound as unitvalue gives it) read in one
 // statement, each id to the row a look-up "WHERE id = ? AND glid = ?"

@@ -17,7 +17,7 @@ public:
     void SetUp() override {
         BudgetFixture::SetUp();
         // Division 10 takes the default program "1", division 20 its own "2".
-        row("tjb", {{"id", 10}, {"lb", "分部"}, {"mc", "一、土建"}, {"hj", 1000}, {"F1", 1000}, {"F2", 150},
+        row("tjb", {{"id", 10}, {"lb", "分部"}, {"mc", "一、土建"}, {"hj", 1500}, {"F1", 1000}, {"F2", 150},
                     {"F3", 40}, {"F5", 1190}});
         row("tjb", {{"id", 11}, {"dwxs", 10}, {"lb", "子目"}, {"gcl", 2}, {"dj", 100}, {"hj", 200}, {"dezcf", 50},
                     {"zcdj", 25}, {"gcf", "甲供材"}});
@@ -45,13 +45,13 @@ public:
 
         setreport(kSheetFields);
         fill(kSheetFields, {
-                               {"10", "", "一、土建", "", "分部", "1", "", "1000", "300", "500", "100", "", "", "", "", "10"},
-                               {"11", "A1-1", "砖基础", "10m3", "子目", "2", "", "", "", "", "", "", "", "", "", "10"},
+                               {"10", "", "一、土建", "", "分部", "1", "", "1500", "300", "500", "100", "", "", "", "", "10"},
+                               {"11", "A1-1", "砖基础", "10m3", "子目", "2", "", "", "60", "70", "20", "", "", "", "", "10"},
                                {"12", "C001", "砖", "m3", "主材", "4", "", "", "", "", "", "", "", "", "", "10"},
                                {"13", "E1", "变压器", "台", "设备", "2", "", "", "", "", "", "", "", "", "", "10"},
                                {"14", "E2", "开关", "台", "设备", "1", "", "", "", "", "", "", "", "", "", "10"},
                                {"20", "", "二、安装", "", "分部", "1", "", "500", "100", "200", "50", "", "", "", "", "20"},
-                               {"21", "A2-1", "配管", "m", "子目", "10", "", "", "", "", "", "", "", "", "", "20"},
+                               {"21", "A2-1", "配管", "m", "子目", "10", "", "", "100", "200", "50", "", "", "", "", "20"},
                            });
     }
     void run(const QString& query = QStringLiteral("select * from tjb where bg=1")) {
@@ -76,11 +76,15 @@ TEST_F(BudgetWithFees, DivisionsCarryTransportSubtotalFeeLinesAndTheGrandTotal) 
     EXPECT_EQ(cell(t30, "合价"), "20");  // the report has no 设备合计 column
     EXPECT_EQ(cell(t30, "单价"), "1000");
     EXPECT_EQ(cell(t29, "工程量"), "2.3");  // 7 / 300 = 0.0233…
-    // 小计: the division row and its transport lines.
+    // 小计: the division's line as printed, its costs those of its items
+    // (the transport lines show what of the equipment's price is
+    // transport: they are within it).
     const int sub = 5;
-    EXPECT_EQ(cell(sub, "合价"), "1027");
-    EXPECT_EQ(cell(sub, "人工合计"), "300");
-    EXPECT_EQ(cell(sub, "设备购置费"), "27");
+    EXPECT_EQ(cell(sub, "合价"), "1500");
+    EXPECT_EQ(cell(sub, "人工合计"), "60");
+    EXPECT_EQ(cell(1, "人工合计"), "60");
+    EXPECT_EQ(cell(sub, "主材合计"), "50");
+    EXPECT_EQ(cell(sub, "设备购置费"), "0");
     // Fee lines: a rate shows %, the base and the amount; none shows 元.
     EXPECT_EQ(cell(7, "单位"), "元");
     EXPECT_EQ(cell(7, "单价"), "");
@@ -93,11 +97,12 @@ TEST_F(BudgetWithFees, DivisionsCarryTransportSubtotalFeeLinesAndTheGrandTotal) 
     // The owner-supplied material line moves its amount to 主材合计.
     EXPECT_EQ(cell(9, "合价"), "");
     EXPECT_EQ(cell(9, "主材合计"), "40");
-    // The last fee line carries the division's totals.
+    // The last fee line carries the division's totals, the main material
+    // moved out of the owner-supplied line with them.
     EXPECT_EQ(cell(10, "合价"), "1190");
-    EXPECT_EQ(cell(10, "人工合计"), "300");
-    EXPECT_EQ(cell(10, "主材合计"), "40");
-    EXPECT_EQ(cell(10, "设备购置费"), "27");
+    EXPECT_EQ(cell(10, "人工合计"), "60");
+    EXPECT_EQ(cell(10, "主材合计"), "90");
+    EXPECT_EQ(cell(10, "设备购置费"), "0");
     // Items: equipment and main material filled, then repriced from the
     // sheet without the main-material part (toggle off, 主材合计 shown).
     EXPECT_EQ(cell(11, "编码"), "甲供材");
@@ -113,13 +118,15 @@ TEST_F(BudgetWithFees, DivisionsCarryTransportSubtotalFeeLinesAndTheGrandTotal) 
     EXPECT_EQ(cell(20, "单价"), "500");  // 100 × 35 / 7
     EXPECT_EQ(cell(21, "合价"), "535");
     EXPECT_EQ(cell(21, "人工合计"), "100");
+    // The grand total is the sheet's top rows (the two divisions) as
+    // printed.
     const int total = int(buffer.rowCount()) - 1;
-    EXPECT_EQ(cell(total, "合价"), "1725");
-    EXPECT_EQ(cell(total, "人工合计"), "400");
-    EXPECT_EQ(cell(total, "材料合计"), "700");
-    EXPECT_EQ(cell(total, "机械合计"), "150");
-    EXPECT_EQ(cell(total, "主材合计"), "40");
-    EXPECT_EQ(cell(total, "设备购置费"), "27");
+    EXPECT_EQ(cell(total, "合价"), "2000");
+    EXPECT_EQ(cell(total, "人工合计"), "160");
+    EXPECT_EQ(cell(total, "材料合计"), "270");
+    EXPECT_EQ(cell(total, "机械合计"), "70");
+    EXPECT_EQ(cell(total, "主材合计"), "50");
+    EXPECT_EQ(cell(total, "设备购置费"), "0");
 }
 
 struct FeeCase {
@@ -168,17 +175,19 @@ TEST_F(BudgetWithFees, OptionsToggleAndProgramChoice) {
          },
          "select * from tjb where bg=1",
          [](BudgetWithFees& f) {
+             // (The total line is the division's total as its line prints
+             // it, whatever its fee value.)
              const int total = f.find("单价") - 1;
              EXPECT_EQ(f.cell(total, "名称"), "工程造价");
-             EXPECT_EQ(f.cell(total, "合价"), "535");
+             EXPECT_EQ(f.cell(total, "合价"), "500");
              EXPECT_EQ(f.cell(total, "人工合计"), "100");
              // A summed unit price is no amount; the adjustment after the
              // total is no part of the division's sums.
              EXPECT_EQ(f.cell(f.find("单价"), "合价"), "");
              EXPECT_EQ(f.cell(f.find("材机系数调整"), "人工合计"), "");
              const int grand = f.buffer.rowCount() - 1;
-             EXPECT_EQ(f.cell(grand, "合价"), "1725");
-             EXPECT_EQ(f.cell(grand, "人工合计"), "400");
+             EXPECT_EQ(f.cell(grand, "合价"), "2000");
+             EXPECT_EQ(f.cell(grand, "人工合计"), "160");
          }},
         {"a division whose program has no rows gets no lines",
          [](BudgetWithFees& f, reports::BuildContext&) {
@@ -187,7 +196,7 @@ TEST_F(BudgetWithFees, OptionsToggleAndProgramChoice) {
          "select * from tjb where bg=1",
          [](BudgetWithFees& f) {
              EXPECT_EQ(f.cell(f.find("二、安装") + 1, "名称"), "配管");
-             EXPECT_EQ(f.cell(f.buffer.rowCount() - 1, "合价"), "1190");
+             EXPECT_EQ(f.cell(f.buffer.rowCount() - 1, "合价"), "2000");
          }},
     };
     for (const FeeCase& c : cases) {
@@ -469,10 +478,10 @@ TEST_F(BudgetLineFigures, APowerBudgetsLinesMakeTheirTotalAndItsEquipmentShowsIt
 // divisions (A1-1 at 1000.00: 人工 600.00, 材料 400.00; a pump the works
 // hold, 2 × 50.00, in 设备合价; 主材合价 for the main materials, so the items
 // print their whole totals): the top row takes the fee lines of its
-// program. Its total line (合计, the program's hj, 1000.008 from the items'
-// unrounded values) holds the costs, apportioned to the 1000.01 it prints,
-// and none of the equipment, which its own program prices; the 总计 adds the
-// equipment to it: 1100.01.
+// program. Its total line (合计) is its items' 1000.00 as the page prints
+// them, not the program's 1000.008 summed from their unrounded values, and
+// holds none of the equipment, which its own program prices; the 总计 is the
+// top row: 1100.00.
 TEST_F(BudgetLineFigures, ASheetWithoutDivisionsGetsTheFeeLinesOfItsTopRowAndEachLineMakesItsTotal) {
     row("tjb", {{"id", 1},
                 {"lb", "工程"},
@@ -523,14 +532,14 @@ TEST_F(BudgetLineFigures, ASheetWithoutDivisionsGetsTheFeeLinesOfItsTopRowAndEac
     };
     EXPECT_EQ(money(find("企业管理费"), "合价"), 90.00);
     const int total = find("合计");
-    EXPECT_EQ(money(total, "合价"), 1000.01);
-    EXPECT_NEAR(parts(total), 1000.01, 1e-9);
+    EXPECT_EQ(money(total, "合价"), 1000.00);
+    EXPECT_NEAR(parts(total), 1000.00, 1e-9);
     EXPECT_EQ(money(total, "设备合价"), 0);
     for (const char* line : {"小计：", "挖土方", "水泵", "总计："}) {
         SCOPED_TRACE(line);
         EXPECT_NEAR(parts(find(line)), money(find(line), "合价"), 1e-9);
     }
-    EXPECT_EQ(money(find("总计："), "合价"), 1100.01);
+    EXPECT_EQ(money(find("总计："), "合价"), 1100.00);
     EXPECT_EQ(money(find("总计："), "设备合价"), 100);
 }
 

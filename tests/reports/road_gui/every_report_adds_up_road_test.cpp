@@ -221,12 +221,17 @@ struct Sum {
     const char* key = nullptr;
     const char* unless = nullptr;
 };
-// On every line that prints both factors: total = a × b ÷ divisor.
+// On every line that prints both factors: total = a × b ÷ divisor. With
+// `shownprice`, b is the sheet's unit price as the sheet shows it, to its
+// places, where the total is the quantity times the price the fee program
+// worked out: the total is a × b to within half a unit of b's last place
+// times a (and the total's own rounding).
 struct Product {
     const char* total;
     const char* a;
     const char* b;
     double divisor = 1;
+    bool shownprice = false;
 };
 // Lines whose `key` cell matches `pattern` head or close others: a heading
 // at `level` sums each of `columns` over the item lines after it up to the
@@ -605,16 +610,23 @@ void moneyatitsplaces(const Printed& printed, const Window&) {
 }
 
 // The total budget's outermost lines (neither its ratio and index rows nor a
-// division numbered 1, 2 … within a work) have shares that add up to the
-// 100.00 of its ratio row, as printed.
+// division numbered 1, 2 … within a work, nor a line a project list numbers
+// within another, 1.1.2 within 1.1) have shares that add up to the 100.00
+// of its ratio row, as printed.
 void outersharesmake100(const QList<Line>& lines, const Window&) {
     static const QRegularExpression division(QStringLiteral("^[0-9]+$"));
+    QSet<QString> numbers;
+    for (const Line& l : lines) numbers.insert(l.value(QStringLiteral("序号")));
+    const auto withinanother = [&numbers](const QString& number) {
+        const qsizetype dot = number.lastIndexOf(QLatin1Char('.'));
+        return dot > 0 && numbers.contains(number.left(dot));
+    };
     double shares = 0;
     int counted = 0;
     for (const Line& l : lines) {
         const QString kind = l.value(QStringLiteral("@类别"));
         if (kind == QStringLiteral("比例") || kind == QStringLiteral("指标") ||
-            division.match(l.value(QStringLiteral("序号"))).hasMatch())
+            division.match(l.value(QStringLiteral("序号"))).hasMatch() || withinanother(l.value(QStringLiteral("序号"))))
             continue;
         shares += figure(l, QStringLiteral("比例")).value_or(0);
         ++counted;
@@ -981,6 +993,68 @@ void printsitsfees(const QList<Line>& lines, const Window&) {
     }
 }
 
+// A budget sheet with the fee lines of its divisions (option 27) closes
+// each division on its own line, whatever stands between the division and
+// its items (分项 of a project list, bills): its 小计 prints the division's
+// line, column by column, and 总计 the sheet's top line.
+void subtotalsaretheirheadings(const QList<Line>& lines, const Window&) {
+    const Line* heading = nullptr;
+    const Line* top = nullptr;
+    for (const Line& l : lines) {
+        const QString kind = l.value(QStringLiteral("@类别"));
+        if (kind == QStringLiteral("工程") && !top) top = &l;
+        if (kind == QStringLiteral("分部") || kind == QStringLiteral("工程")) heading = &l;
+        const QString name = l.value(QStringLiteral("名称"));
+        const Line* closed = name == QStringLiteral("小计：") ? heading : name == QStringLiteral("总计：") ? top : nullptr;
+        if (!closed) continue;
+        for (const char* column : kBudgetColumns) {
+            const QString col = QString::fromUtf8(column);
+            if (!l.contains(col) && !closed->contains(col)) continue;
+            EXPECT_EQ(l.value(col), closed->value(col))
+                << column << " of " << name.toStdString() << " and of its line " << describe(*closed).toStdString();
+        }
+    }
+}
+
+// The fee lines of a budget sheet's divisions side by side (a division
+// within none other) that the fee summary also prints (企业管理费, 利润):
+// their amounts summed, by name, for each sheet printed so far.
+QHash<int, QHash<QString, double>>& printedfees() {
+    static QHash<int, QHash<QString, double>> fees;
+    return fees;
+}
+void feelinesofthedivisions(const QList<Line>& lines, const Window& w, int sheet) {
+    const auto within = [&w](qint64 row, qint64 division) {
+        for (int depth = 0; row != 0 && depth < 64; ++depth, row = w.parents.value(row))
+            if (row == division) return true;
+        return false;
+    };
+    QList<qint64> divisions;
+    for (const Line& l : lines)
+        if (l.value(QStringLiteral("@类别")) == QStringLiteral("分部")) divisions << l.value(QStringLiteral("@索引")).toLongLong();
+    QHash<QString, double>& sums = printedfees()[sheet];
+    sums.clear();
+    bool outermost = false, fees = false;
+    for (const Line& l : lines) {
+        const QString kind = l.value(QStringLiteral("@类别"));
+        if (!kind.isEmpty()) {
+            fees = false;
+            // (A sheet without divisions has the fee lines of its top row.)
+            if (kind == QStringLiteral("工程")) outermost = divisions.isEmpty();
+            if (kind != QStringLiteral("分部")) continue;
+            const qint64 d = l.value(QStringLiteral("@索引")).toLongLong();
+            outermost = std::none_of(divisions.cbegin(), divisions.cend(),
+                                     [&](qint64 o) { return o != d && within(d, o); });
+            continue;
+        }
+        if (l.value(QStringLiteral("名称")) == QStringLiteral("小计：")) fees = true;
+        if (!fees || !outermost) continue;
+        for (const char* name : {"企业管理费", "利润"})
+            if (l.value(QStringLiteral("名称")) == QString::fromUtf8(name))
+                sums[QString::fromUtf8(name)] += figure(l, QStringLiteral("合价")).value_or(0);
+    }
+}
+
 // The budget sheet with its fee columns: each column one kind of figure,
 // the amounts of the line at the prices its total is built from; the top
 // line the sheet's top row, holding the parts of all its items.
@@ -1015,18 +1089,26 @@ Rule budgetwithfees(const char* title, int sheet) {
                 costsmaketheirtotal(lines, w);
                 divisionsclose(lines, w);
                 printsitsfees(lines, w);
+                subtotalsaretheirheadings(lines, w);
                 // The grand total under the fee lines is the sheet's (a
-                // division within a division counted once), to the
-                // rounding of its items' totals, which the fee programs
-                // sum unrounded.
-                int items = 0;
-                for (const Line& l : lines) items += l.value(QStringLiteral("@索引")).isEmpty() ? 0 : 1;
+                // division within a division counted once).
                 for (const Line& l : lines)
                     if (l.value(QStringLiteral("名称")) == QStringLiteral("总计：")) {
-                        EXPECT_NEAR(figure(l, QStringLiteral("合价")).value_or(0),
-                                    sheettotal(sheet)(w).value_or(-1), 0.005 * items + kExact)
+                        EXPECT_NEAR(figure(l, QStringLiteral("合价")).value_or(0), sheettotal(sheet)(w).value_or(-1),
+                                    kExact)
                             << "the grand total: " << describe(l).toStdString();
                     }
+                // The two sheets' fee lines make the fee summary's lines of
+                // their names (its 企业管理费 those of the items of both).
+                feelinesofthedivisions(lines, w, sheet);
+                if (sheet != 10 || !printedfees().contains(1)) return;
+                for (const char* name : {"企业管理费", "利润"}) {
+                    const auto summary = w.fee(QString::fromUtf8(name));
+                    const QString n = QString::fromUtf8(name);
+                    if (!summary || !printedfees()[1].contains(n)) continue;
+                    EXPECT_NEAR(printedfees()[1].value(n) + printedfees()[10].value(n), *summary, kExact)
+                        << name << " of the divisions of both sheets and of the fee summary";
+                }
             },
         .page = sheet == 10 ? namesthemeasuressheet : std::function<void(const Printed&, const Window&)>()};
 }
@@ -1610,7 +1692,9 @@ void checksums(const QList<Line>& lines, const Rule& rule) {
         for (const Line& line : lines) {
             const auto x = figure(line, a), y = figure(line, b);
             if (!x || !y || levelof(line, rule.closings) >= 0) continue;
-            EXPECT_NEAR(figure(line, total).value_or(0), asprinted(line, total, *x * *y / p.divisor), kExact)
+            const double within =
+                p.shownprice ? std::abs(*x) * 0.5 * std::pow(10.0, -places(line, b)) / p.divisor + 0.005 : 0.0;
+            EXPECT_NEAR(figure(line, total).value_or(0), asprinted(line, total, *x * *y / p.divisor), within + kExact)
                 << total.toStdString() << " is not " << p.a << " × " << p.b << " on " << describe(line).toStdString();
         }
     }
@@ -2142,6 +2226,7 @@ protected:
     // With `addsup` false only that: each report prints, its figures whole.
     QStringList checkcatalogue(const std::vector<Rule>& own = {}, bool mustprint = false, bool addsup = true) {
         printedbillparts().clear();
+        printedfees().clear();
         readwindow();
         openreporttab();
         // 自动编页码 on: each page prints its running number too.
@@ -2172,6 +2257,13 @@ protected:
                 const QStringList broken = brokenfigures(report().pages());
                 EXPECT_TRUE(broken.isEmpty()) << "figures not whole on the page:\n"
                                               << broken.join(QLatin1Char('\n')).toStdString();
+                // A budget book's numbers (1.1.1.1 of a project list) and
+                // codes (a bill's 12 digits) stand whole in their columns.
+                if (title.contains(QStringLiteral("带取费"))) {
+                    const QStringList cut = brokencodes(report().pages(), {QStringLiteral("序号"), QStringLiteral("编码")});
+                    EXPECT_TRUE(cut.isEmpty()) << "numbers and codes broken over lines:\n"
+                                               << cut.join(QLatin1Char('\n')).toStdString();
+                }
                 if (addsup) checkrule(printed, *rule, shown, bill - 1);
                 if (alsocheck) alsocheck(title, printed);
                 if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
@@ -2627,7 +2719,7 @@ protected:
     static Rule powerbudgetwithfees(const char* title, int sheet) {
         Rule r = budgetwithfees(title, sheet);
         r.sums = {{"合价", {"人工合计", "材料合计", "机械合计", "主材合计", "取费合计"}}};
-        r.products = {{"合价+设备购置费", "工程量", "单价"}};
+        r.products = {{"合价+设备购置费", "工程量", "单价", 1, true}};
         r.extra = [](const QList<Line>& lines, const Window& w) {
             costsmaketheirtotal(lines, w);
             divisionsclose(lines, w);
@@ -2687,7 +2779,7 @@ protected:
             // fees and tax its fee program adds; the total the works'.
             {.title = "建筑工程预算书",
              .sums = {{"单价", {"人工费", "材料费", "机械费", "取费"}}},
-             .products = {{"合价", "工程量", "单价"}},
+             .products = {{"合价", "工程量", "单价", 1, true}},
              .footers = {{"合价合计", "合价"}},
              .matches = {{"定额编号", Source::Sheet, "工程量", "gcl"},
                          {"定额编号", Source::Sheet, "单价", "dj"},
@@ -2866,6 +2958,10 @@ struct ShippedTemplate {
     bool wizard = true;  // made by the quick wizard, else a copy of the template opened (打开)
     const char* region = "";  // the region file of the user's folder (a region of its own), else the demo region's
     const char* book = "建筑工程预算书(带取费)";  // the book of the works with their fees
+    // The wizard applies the project list its library offers (演示建筑工程目录:
+    // 工程 › 单项 › 分部 › 分项), and the item (under a bill of the bill
+    // template) goes under a 分项 of it. (The power library offers none.)
+    bool list = false;
 };
 
 // (A substation's reports read by the power budget's rules.)
@@ -2957,6 +3053,32 @@ protected:
             codes << rs.text(QStringLiteral("cjid"));
         return codes;
     }
+
+    // The catalogue's books with fees, the fee lines of each division shown
+    // (option 27 on), each clicked again and checked by its rule (one of
+    // `own` before the building ones).
+    void checkbookswithfees(const std::vector<Rule>& own) {
+        session()->optionflags[27] = -1;
+        for (const char* title : {"建筑工程预算书(带取费)", "措施项目预算书(带取费)", "安装工程预算书(带取费)"}) {
+            SCOPED_TRACE(title);
+            QTreeWidgetItem* item = node(QString::fromUtf8(title));
+            if (!item) continue;
+            click(item);
+            const Printed printed = readpages(report());
+            const int before = failures();
+            EXPECT_FALSE(std::none_of(printed.lines.cbegin(), printed.lines.cend(), [](const Line& l) {
+                return l.value(QStringLiteral("名称")) == QStringLiteral("小计：");
+            })) << "no division's fee lines";
+            const Rule* rule = ruleof(QString::fromUtf8(title));
+            for (const Rule& r : own)
+                if (QString::fromUtf8(r.title) == QString::fromUtf8(title)) rule = &r;
+            ASSERT_TRUE(rule);
+            checkrule(printed, *rule, shown, 0);
+            const QStringList cut = brokencodes(report().pages(), {QStringLiteral("序号"), QStringLiteral("编码")});
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+            if (failures() > before) ADD_FAILURE() << "the report printed:\n" << printed.dump.toStdString();
+        }
+    }
 };
 
 TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
@@ -2981,7 +3103,7 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
         ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
         showatroadsize();
     } else if (t.wizard) {
-        startwithnewproject(QString::fromUtf8(t.project), QString::fromUtf8(t.name));
+        startwithnewproject(QString::fromUtf8(t.project), QString::fromUtf8(t.name), t.list);
     } else {
         startwithoutproject();
         if (HasFatalFailure()) return;
@@ -3118,6 +3240,13 @@ TEST_P(EveryReportOfATemplate, AddsUpWithWhatAnEstimateHolds) {
     const std::unique_ptr<db::Database> file = savedfile();
     EXPECT_MONEY_EQ(file->scalar(QStringLiteral("SELECT zj FROM gcgl WHERE stid = ?"), {unit}).toDouble(),
                     *closing);
+
+    // A bill project's and a substation's books (their templates print no
+    // fee lines under the divisions) show them where the project asks for
+    // them (option 27, as a template may set it; no window offers it) by
+    // the same rules.
+    if (*t.bill) checkbookswithfees({});
+    if (!t.wizard) checkbookswithfees(substationrules());
 }
 
 std::string templatename(const ::testing::TestParamInfo<ShippedTemplate>& info) {
@@ -3127,8 +3256,11 @@ std::string templatename(const ::testing::TestParamInfo<ShippedTemplate>& info) 
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, EveryReportOfATemplate,
-    ::testing::Values(ShippedTemplate{"演示清单计价", "演示综合楼", "", "", "011102003", "A6-8", 120},
-                      ShippedTemplate{"演示定额预算", "演示综合楼", "", "1 楼地面工程", "", "A6-8", 120},
+    ::testing::Values(ShippedTemplate{.name = "演示清单计价", .project = "演示综合楼", .heading = "1.1.2.1 砖砌体",
+                                      .division = "", .bill = "010401003", .item = "A2-4", .quantity = 25,
+                                      .list = true},
+                      ShippedTemplate{.name = "演示定额预算", .project = "演示综合楼", .heading = "1.1.2.1 砖砌体",
+                                      .division = "", .bill = "", .item = "A2-4", .quantity = 25, .list = true},
                       ShippedTemplate{"演示送电线路", "演示送电线路一期", "一、基础工程", "", "", "A1-5", 30},
                       ShippedTemplate{"变电预算模板", "演示变电站", "一、主要生产工程", "", "", "YT2-1", 50,
                                       false},
@@ -3353,6 +3485,136 @@ TEST_F(SubstationFromTheWizard, ItsTotalBudgetPutsEachSheetsWorksInTheirOwnLines
     EXPECT_EQ(installation->value(QStringLiteral("设备购置费")), QStringLiteral("1226526.00"));
     EXPECT_EQ(installation->value(QStringLiteral("合价")), QStringLiteral("1277543.14"));
     if (HasFailure()) ADD_FAILURE() << printed.dump.toStdString();
+}
+
+}  // namespace
+}  // namespace gj::test
+
+// ---- a substation's main materials in its budget books ----
+//
+// A power budget's items hold their fees and tax; a main material bears
+// them where its fee program prices it, and is no part of the money where
+// the program leaves it out (an imported substation's programs do). Each
+// book prints a main material as its money holds it: in 材料费 (主材合计)
+// the part its price holds, the fees and tax the rest, never a fee below
+// nothing; a line whose price leaves its main material out says so. And
+// each item's unit price is the sheet's, at the sheet's places.
+
+namespace gj::test {
+namespace {
+
+class SubstationMaterials : public EveryReportOfASubstation {
+protected:
+    // The report clicked in the catalogue: its printed lines.
+    QList<Line> printedbook(const char* title) {
+        openreporttab();
+        EXPECT_TRUE(showreport(QString::fromUtf8(title))) << title;
+        return readpages(report()).lines;
+    }
+    // No fee printed below nothing; each line's parts make its price and
+    // total; each item's unit price is the window's as it shows it.
+    void checkbooks(const QList<Row>& sheet) {
+        QHash<QString, QString> shownprice;  // by code: the sheet's 单价 as shown
+        for (const Row& r : sheet)
+            if (!r.value(QStringLiteral("deh")).isEmpty() && !shownprice.contains(r.value(QStringLiteral("deh"))))
+                shownprice.insert(r.value(QStringLiteral("deh")), r.value(QStringLiteral("dj")));
+        {
+            SCOPED_TRACE("建筑工程预算书");
+            const QList<Line> lines = printedbook("建筑工程预算书");
+            for (const Line& l : lines) {
+                SCOPED_TRACE(describe(l).toStdString());
+                for (const char* part : {"人工费", "材料费", "机械费", "取费"})
+                    EXPECT_GE(figure(l, QString::fromUtf8(part)).value_or(0), 0) << part;
+                EXPECT_NEAR(figure(l, QStringLiteral("人工费+材料费+机械费+取费")).value_or(0),
+                            figure(l, QStringLiteral("单价")).value_or(0), kExact);
+                const QString code = l.value(QStringLiteral("定额编号"));
+                if (shownprice.contains(code) && !shownprice.value(code).isEmpty()) {
+                    EXPECT_NEAR(figure(l, QStringLiteral("单价")).value_or(0), num::val(shownprice.value(code)), kExact)
+                        << "the sheet's unit price";
+                    EXPECT_LE(places(l, QStringLiteral("单价")), num::patternDecimals(session()->pricefmt))
+                        << "the sheet's unit price at the sheet's places";
+                }
+            }
+        }
+        SCOPED_TRACE("建筑工程预算书(带取费)");
+        const QList<Line> lines = printedbook("建筑工程预算书(带取费)");
+        for (const Line& l : lines) {
+            SCOPED_TRACE(describe(l).toStdString());
+            EXPECT_GE(figure(l, QStringLiteral("取费合计")).value_or(0), 0);
+            EXPECT_NEAR(figure(l, QStringLiteral("人工合计+材料合计+机械合计+主材合计+取费合计")).value_or(0),
+                        figure(l, QStringLiteral("合价")).value_or(0), kExact);
+        }
+    }
+    // The line of a book whose name begins with `name`.
+    static Line lineof(const QList<Line>& lines, const char* column, const char* name) {
+        for (const Line& l : lines)
+            if (l.value(QString::fromUtf8(column)).startsWith(QString::fromUtf8(name))) return l;
+        ADD_FAILURE() << "no line " << name;
+        return {};
+    }
+};
+
+// The substation imported from its test station cost file, its pole
+// (钢筋混凝土电杆, owner-supplied) made the contractor's at 3,900.00 in
+// 工料机汇总: its fee program leaves it out of the money (its total stays
+// 0.00), so no book prints a fee of −23,517.00 on it, nor −17,226.07 on
+// its single work; its line says it is left out.
+TEST_F(SubstationMaterials, AMainMaterialItsProgramLeavesOutIsNoFeeBelowNothing) {
+    importsubstation();
+    if (HasFatalFailure()) return;
+    recalculate();
+    supplyof(QStringLiteral("zc-1"), QStringLiteral("乙供材"));
+    changemarketprice(QStringLiteral("主材"), QStringLiteral("zc-1"), 3900);
+    recalculate();
+    const qint64 pole = qint64(number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND deh = 'zc-1'").arg(unit)));
+    ASSERT_GT(field(pole, "zcf"), 3900);
+    ASSERT_EQ(field(pole, "hj"), 0);
+    const QList<Row> sheet = sheetrows(1);
+    checkbooks(sheet);
+    for (const char* title : {"建筑工程预算书", "建筑工程预算书(带取费)"}) {
+        SCOPED_TRACE(title);
+        const QList<Line> lines = printedbook(title);
+        const char* name = QString::fromUtf8(title).contains(QStringLiteral("带取费")) ? "名称" : "项目名称";
+        EXPECT_EQ(lineof(lines, name, "钢筋混凝土电杆").value(QString::fromUtf8(name)),
+                  QStringLiteral("钢筋混凝土电杆（主材未计入合价）"));
+    }
+    // The imported items' prices stored to more places print as the sheet
+    // shows them.
+    const QList<Line> book = printedbook("建筑工程预算书");
+    EXPECT_EQ(lineof(book, "定额编号", "YT2-9").value(QStringLiteral("单价")), QStringLiteral("30.28"));
+    EXPECT_EQ(lineof(book, "定额编号", "YT2-1").value(QStringLiteral("单价")), QStringLiteral("2982.47"));
+}
+
+// A substation from its template, 镀锌扁钢 1.2 t at 3,900.00 under its
+// concrete: the main material bears its fees (5,987.23, 4,989.36 a t), so
+// the book without fee lines prints its 材料费 3,900.00 and its 取费及税金
+// 1,089.36 (not 4,989.36 and 0.00), and the book with them 主材费 4,680.00
+// and 取费及税金 1,307.23.
+TEST_F(SubstationMaterials, AMainMaterialThatBearsFeesIsSplitAsItsMoney) {
+    startwithoutproject();
+    if (HasFatalFailure()) return;
+    opentemplatecopy(QStringLiteral("变电预算模板"), tempDir() + QStringLiteral("/演示变电站.vxqd"));
+    showatroadsize();
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 heading = qint64(
+        number(QStringLiteral("SELECT id FROM tjb WHERE glid = %1 AND bg = 1 AND mc = '一、主要生产工程'").arg(unit)));
+    ASSERT_GT(heading, 0);
+    const qint64 item = quota(1, heading, "YT2-1", 50);
+    insertmaterial("miEzc", item, {"镀锌扁钢", "t", 1.2, 3900, 3900});
+    if (HasFatalFailure() || HasFailure()) return;
+    recalculate();
+    const QList<Row> sheet = sheetrows(1);
+    checkbooks(sheet);
+    const Line plain = lineof(printedbook("建筑工程预算书"), "项目名称", "镀锌扁钢");
+    EXPECT_EQ(plain.value(QStringLiteral("单价")), QStringLiteral("4989.36"));
+    EXPECT_EQ(plain.value(QStringLiteral("材料费")), QStringLiteral("3900.00"));
+    EXPECT_EQ(plain.value(QStringLiteral("取费")), QStringLiteral("1089.36"));
+    const Line fees = lineof(printedbook("建筑工程预算书(带取费)"), "名称", "镀锌扁钢");
+    EXPECT_EQ(fees.value(QStringLiteral("合价")), QStringLiteral("5987.23"));
+    EXPECT_EQ(fees.value(QStringLiteral("主材合计")), QStringLiteral("4680.00"));
+    EXPECT_EQ(fees.value(QStringLiteral("取费合计")), QStringLiteral("1307.23"));
 }
 
 }  // namespace
