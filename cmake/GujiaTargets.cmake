@@ -12,9 +12,26 @@
 # drives the optimised libraries and gains nothing from optimising itself,
 # while optimising it costs about a third of its compile time.
 #
-# Precompiled headers were measured and left out: loading their large
-# files (debug information included) cost more system time than the
-# parsing they saved.
+# gujia_precompile(<target> engine|widgets|tests) gives a target the
+# precompiled headers of cmake/pch: Qt's and the standard library's headers
+# (GoogleTest's for the tests) are parsed once per library instead of once
+# per source. In CI's build (no debug information) they halve the time of
+# a test source and take a third off an engine source; a test program
+# takes the test support library's, compiled once for them all.
+
+option(GUJIA_PCH "Precompile the headers the sources of a library or test program share" ON)
+
+function(gujia_precompile target kind)
+  if(GUJIA_PCH)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+  endif()
+endfunction()
+
+function(gujia_precompile_reuse target from)
+  if(GUJIA_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()
 
 option(GUJIA_WERROR "Treat warnings of the project's own code as errors" ON)
 
