@@ -13,8 +13,8 @@ namespace gj::libraries {
 
 namespace {
 
-std::vector<ListField> fields(std::initializer_list<std::pair<const char*, const char*>> list) {
-    std::vector<ListField> out;
+std::vector<MaintainedField> fields(std::initializer_list<std::pair<const char*, const char*>> list) {
+    std::vector<MaintainedField> out;
     for (const auto& [expr, caption] : list) out.push_back({QString::fromUtf8(expr), QString::fromUtf8(caption)});
     return out;
 }
@@ -49,7 +49,7 @@ const std::array<CatalogueKind, 6>& kinds() {
                 QStringLiteral("Layer"), QStringLiteral("材料类型"), QStringLiteral("tbl组合材料表"), materials,
                 QStringLiteral("id"), QStringLiteral("Category"), QStringLiteral("sortid"), QStringLiteral("SortID")};
         auto wires = materials;
-        for (const ListField& f : fields({{"截面积", ""}, {"制造长度", ""}, {"Type", "类型"}, {"SubType", "运输类别"},
+        for (const MaintainedField& f : fields({{"截面积", ""}, {"制造长度", ""}, {"Type", "类型"}, {"SubType", "运输类别"},
                                           {"Ullage", "损耗率"}, {"线材类型", ""}}))
             wires.push_back(f);
         k[4] = {4, QStringLiteral("线材库"), QStringLiteral("选择线材库"), QStringLiteral("线材库|*.XCK|"),
@@ -234,7 +234,7 @@ QVariant CatalogueMaintenance::categoryvalue(qint64 node) {
 QString CatalogueMaintenance::selectlist(const QString& table, bool all) const {
     QStringList cols;
     if (!all && !m_kind.fields.empty()) {
-        for (const ListField& f : m_kind.fields) {
+        for (const MaintainedField& f : m_kind.fields) {
             // A column the library lacks is left out, not the whole list.
             if (isplaincolumn(f.expr) && !m_db->hasColumn(table, f.expr)) continue;
             const QString expr = isplaincolumn(f.expr) ? db::quoteIdentifier(f.expr) : f.expr;
@@ -307,7 +307,7 @@ void CatalogueMaintenance::showcatalogrows(qint64 node, int mode, const QString&
             QString column = names[i];
             if (!all && !m_kind.fields.empty()) {
                 // The column behind a caption, when it is a plain column.
-                for (const ListField& f : m_kind.fields)
+                for (const MaintainedField& f : m_kind.fields)
                     if ((f.caption.isEmpty() ? f.expr : f.caption) == names[i])
                         column = isplaincolumn(f.expr) ? f.expr : QString();
             }

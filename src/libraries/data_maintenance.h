@@ -34,7 +34,7 @@ inline const QString kSearchAll = QStringLiteral("全部");
 
 // A column of a kind's list: an expression of the list table and the caption
 // it is shown under (empty: the expression is a plain column and its name).
-struct ListField {
+struct MaintainedField {
     QString expr;
     QString caption;
 };
@@ -49,7 +49,7 @@ struct CatalogueKind {
     QString codefield;     // Layer, or NodeId (four characters a level)
     QString captionfield;  // Name, BTM, 材料类型
     QString listtable;     // empty for kind 0 (each node names its table)
-    std::vector<ListField> fields;  // empty: every column of the table
+    std::vector<MaintainedField> fields;  // empty: every column of the table
     QString keyfield;
     QString categoryfield;  // Category, sybh (kind 1); empty for kind 0
     QString sequencefield;  // 序号, sortid; empty when none

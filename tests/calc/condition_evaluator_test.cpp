@@ -21,7 +21,7 @@ protected:
     SiteTransportValues run;
 };
 
-struct Case {
+struct ConditionCase {
     const char* text;
     int expected;
 };
@@ -29,7 +29,7 @@ struct Case {
 }  // namespace
 
 TEST_F(Condition, NumericComparisons) {
-    for (const Case& c : std::initializer_list<Case>{
+    for (const ConditionCase& c : std::initializer_list<ConditionCase>{
              {"F3>=100", 1}, {"F3>100", 0},  {"F3=100", 1},    {"F3<=100", 1},  {"F3<100", 0},
              {"F3<101", 1},  {"F3>99.5", 1}, {"F3 >= 100 ", 1}, {"F3*2=200", 1}, {"(F3+1)/2>50", 1},
              {"x=0", 1},  // an unknown name counts 0
@@ -39,7 +39,7 @@ TEST_F(Condition, NumericComparisons) {
 }
 
 TEST_F(Condition, NotEqualIsRecognisedBeforeEqualAndLess) {
-    for (const Case& c : std::initializer_list<Case>{
+    for (const ConditionCase& c : std::initializer_list<ConditionCase>{
              {"F3<>100", 0},
              {"F3<>5", 1},
              {"F3 <> 5", 1},
@@ -51,7 +51,7 @@ TEST_F(Condition, NotEqualIsRecognisedBeforeEqualAndLess) {
 }
 
 TEST_F(Condition, LeftSidesWithoutAValue) {
-    for (const Case& c : std::initializer_list<Case>{
+    for (const ConditionCase& c : std::initializer_list<ConditionCase>{
              {"[F3]>1", 0},  // a label
              {"(F3)>1", 0},  // a parenthesised expression without "/"
              {"{hzb.规费}>1", 0},
@@ -63,7 +63,7 @@ TEST_F(Condition, LeftSidesWithoutAValue) {
 }
 
 TEST_F(Condition, TextComparisonIgnoresTheOperator) {
-    for (const Case& c : std::initializer_list<Case>{
+    for (const ConditionCase& c : std::initializer_list<ConditionCase>{
              {"F3=abc", 0},
              {"F3='100'", 1},
              {"F3>'100'", 1},  // a text is only tested for equality

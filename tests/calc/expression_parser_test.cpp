@@ -11,13 +11,13 @@ using gj::calc::ExpressionParser;
 
 namespace {
 
-struct Case {
+struct ParserCase {
     const char* text;
     double expected;
 };
 
-void expectCases(ExpressionParser& p, std::initializer_list<Case> cases, double tolerance = 0.0) {
-    for (const Case& c : cases) {
+void expectCases(ExpressionParser& p, std::initializer_list<ParserCase> cases, double tolerance = 0.0) {
+    for (const ParserCase& c : cases) {
         const double v = p.ParseExpression(QString::fromUtf8(c.text));
         if (tolerance == 0.0)
             EXPECT_EQ(v, c.expected) << "text: " << c.text;

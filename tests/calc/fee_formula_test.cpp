@@ -28,7 +28,7 @@ protected:
     FormulaContext ctx;
 };
 
-struct Case {
+struct FormulaCase {
     const char* formula;
     const char* expected;
 };
@@ -36,7 +36,7 @@ struct Case {
 }  // namespace
 
 TEST_F(FeeFormula, RangesOpenTheFormulaAndKeepTheirTail) {
-    for (const Case& c : std::initializer_list<Case>{
+    for (const FormulaCase& c : std::initializer_list<FormulaCase>{
              {"F3:F7", "25"},
              {"F3:F7+100", "125"},
              {"F3:F7-F2", "23"},
@@ -55,7 +55,7 @@ TEST_F(FeeFormula, RangesOpenTheFormulaAndKeepTheirTail) {
 // A range is whole row numbers up to 9,999; any other bound is an invalid
 // formula, and no range takes long or grows memory.
 TEST_F(FeeFormula, RangeBoundsAreWholeRowNumbers) {
-    for (const Case& c : std::initializer_list<Case>{
+    for (const FormulaCase& c : std::initializer_list<FormulaCase>{
              {"F9007199254740992:F9007199254740992", ""},  // 1.0 added to it changes nothing
              {"F9007199254740992:F9007199254740993", ""},
              {"F1e300:F1e300", "0"},  // no number: only the (empty) tail stays

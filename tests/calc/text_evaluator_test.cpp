@@ -6,13 +6,13 @@
 using gj::calc::evalexpr;
 
 namespace {
-struct Case {
+struct TextCase {
     const char* text;
     const char* expected;
 };
 
-void expectCases(std::initializer_list<Case> cases) {
-    for (const Case& c : cases)
+void expectCases(std::initializer_list<TextCase> cases) {
+    for (const TextCase& c : cases)
         EXPECT_EQ(evalexpr(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << "text: " << c.text;
 }
 }  // namespace

@@ -71,7 +71,7 @@ const QString kEquipment = QStringLiteral(
 
 QString library(const QString& relative, const QString& script) { return libs::makeDb(libs::inHome(relative), script); }
 
-QStringList column(const grid::GridData& g, int col) {
+QStringList maintenancecolumn(const grid::GridData& g, int col) {
     QStringList out;
     for (int r = 1; r < g.rowCount(); ++r) out << g.text(r, col);
     return out;
@@ -154,7 +154,7 @@ TEST(DataMaintenance, ALeafListsItsRowsAndAParentEmptiesTheGrid) {
     EXPECT_TRUE(g.isColHidden(1));
     EXPECT_TRUE(g.isColHidden(2));
     EXPECT_FALSE(g.isColHidden(3));
-    EXPECT_EQ(column(g, 3), QStringList({QStringLiteral("C0101"), QStringLiteral("C0102")}));
+    EXPECT_EQ(maintenancecolumn(g, 3), QStringList({QStringLiteral("C0101"), QStringLiteral("C0102")}));
     // The transport classes, in their order, on 运输类别.
     EXPECT_EQ(g.colComboList(col(g, QStringLiteral("运输类别"))), QStringLiteral("钢材|一般材料|"));
     m.nodeclick(QStringLiteral("i2"));
@@ -164,14 +164,14 @@ TEST(DataMaintenance, ALeafListsItsRowsAndAParentEmptiesTheGrid) {
     CatalogueMaintenance p(1);
     p.loaddek(library(QStringLiteral("定额文件/电力.dlde"), kPower));
     p.nodeclick(QStringLiteral("i3"));
-    EXPECT_EQ(column(p.grid(), 3), QStringList({QStringLiteral("YT1-1"), QStringLiteral("YT1-2")}));
+    EXPECT_EQ(maintenancecolumn(p.grid(), 3), QStringList({QStringLiteral("YT1-1"), QStringLiteral("YT1-2")}));
     EXPECT_EQ(p.grid().text(2, col(p.grid(), QStringLiteral("基价"))), QStringLiteral("10"));
     CatalogueMaintenance c(0);
     c.loaddek(library(QStringLiteral("组件库/铁塔.BWZJK"), kComponents));
     c.nodeclick(QStringLiteral("i2"));
-    EXPECT_EQ(column(c.grid(), 3), QStringList({QStringLiteral("主材"), QStringLiteral("塔脚板")}));
+    EXPECT_EQ(maintenancecolumn(c.grid(), 3), QStringList({QStringLiteral("主材"), QStringLiteral("塔脚板")}));
     c.nodeclick(QStringLiteral("i3"));  // a table the library lacks: the grid stays
-    EXPECT_EQ(column(c.grid(), 3).size(), 2);
+    EXPECT_EQ(maintenancecolumn(c.grid(), 3).size(), 2);
 }
 
 TEST(DataMaintenance, SearchRunsAcrossEveryNode) {
@@ -181,18 +181,18 @@ TEST(DataMaintenance, SearchRunsAcrossEveryNode) {
     m.grid().setCurrentCell(1, col(m.grid(), QStringLiteral("名称")));
     m.setfindtext(QStringLiteral("钢"));
     m.search();
-    EXPECT_EQ(column(m.grid(), 3), QStringList({QStringLiteral("C0101"), QStringLiteral("C0102"), QStringLiteral("C0201"),
+    EXPECT_EQ(maintenancecolumn(m.grid(), 3), QStringList({QStringLiteral("C0101"), QStringLiteral("C0102"), QStringLiteral("C0201"),
                                                 QStringLiteral("C0301")}));
     EXPECT_EQ(m.listednode(), 0);
-    // Another column searches the code.
+    // Another maintenancecolumn searches the code.
     m.grid().setCurrentCell(1, col(m.grid(), QStringLiteral("单位")));
     m.setfindtext(QStringLiteral("c02"));
     m.search();
-    EXPECT_EQ(column(m.grid(), 3), QStringList{QStringLiteral("C0201")});
+    EXPECT_EQ(maintenancecolumn(m.grid(), 3), QStringList{QStringLiteral("C0201")});
     // 全部 lists every material with all its fields.
     m.setfindtext(kSearchAll);
     m.search();
-    EXPECT_EQ(column(m.grid(), 3).size(), 5);
+    EXPECT_EQ(maintenancecolumn(m.grid(), 3).size(), 5);
     EXPECT_EQ(m.grid().text(0, 1), QStringLiteral("SortId"));
     EXPECT_EQ(m.grid().text(0, 14), QStringLiteral("Category"));
 }
@@ -226,12 +226,12 @@ TEST(DataMaintenance, CellEditsAreWrittenByKeyAndCategory) {
     m.grid().setCurrentCell(1, name);
     m.setfindtext(QStringLiteral("工字钢 I20"));
     m.search();
-    ASSERT_EQ(column(g, 3), QStringList{QStringLiteral("C0101")});
+    ASSERT_EQ(maintenancecolumn(g, 3), QStringList{QStringLiteral("C0101")});
     ASSERT_TRUE(g.editCell(1, col(g, QStringLiteral("单位")), QStringLiteral("kg")));
     EXPECT_EQ(values(m, QStringLiteral("select Unit from tblMaterialList where SortId=1 order by Category")),
               QStringList({QStringLiteral("kg"), QStringLiteral("t")}));
 
-    // A computed column is not edited.
+    // A computed maintenancecolumn is not edited.
     CatalogueMaintenance p(1);
     p.loaddek(library(QStringLiteral("定额文件/电力.dlde"), kPower));
     p.nodeclick(QStringLiteral("i3"));
@@ -318,7 +318,7 @@ TEST(DataMaintenance, NewRowsCarryKeyCategoryAndSequence) {
     m.addrow();
     EXPECT_EQ(values(m, QStringLiteral("select SortId||'|'||Category from tblMaterialList where SortId=5")),
               QStringList{QStringLiteral("5|4")});
-    EXPECT_EQ(column(m.grid(), 1), QStringList({QStringLiteral("1"), QStringLiteral("5")}));
+    EXPECT_EQ(maintenancecolumn(m.grid(), 1), QStringList({QStringLiteral("1"), QStringLiteral("5")}));
     EXPECT_EQ(m.grid().currentRow(), 2);
     // The new row is edited like the others.
     ASSERT_TRUE(m.grid().editCell(2, col(m.grid(), QStringLiteral("名称")), QStringLiteral("角钢 L63")));

@@ -23,7 +23,7 @@ namespace libs = gj::test::libs;
 namespace {
 
 const QString kQuota = QStringLiteral("演示建筑装饰定额");
-const QString kBill = QStringLiteral("演示工程量清单");
+const QString kDemoBill = QStringLiteral("演示工程量清单");
 
 QString built(const QString& rel) { return gj::test::dataBuild() + QLatin1Char('/') + rel; }
 
@@ -52,7 +52,7 @@ class DemoData : public ::testing::Test {
 protected:
     void SetUp() override {
         dde = openBuilt(QStringLiteral("定额文件/") + kQuota + QStringLiteral(".dde"));
-        qdk = openBuilt(QStringLiteral("定额文件/") + kBill + QStringLiteral(".qdk"));
+        qdk = openBuilt(QStringLiteral("定额文件/") + kDemoBill + QStringLiteral(".qdk"));
     }
     std::unique_ptr<gj::db::Database> dde, qdk;
 };
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(DemoData, EveryFileSaysItIsDemoData) {
     const QStringList files{QStringLiteral("gdsd.sys"), QStringLiteral("定额文件/") + kQuota + QStringLiteral(".dde"),
-                            QStringLiteral("定额文件/") + kBill + QStringLiteral(".qdk"),
+                            QStringLiteral("定额文件/") + kDemoBill + QStringLiteral(".qdk"),
                             QStringLiteral("主材文件/演示主材库.zck"), QStringLiteral("设备库/演示设备库.bwsbk"),
                             QStringLiteral("项目文件/演示建筑工程目录.dl")};
     for (const QString& f : files) {
@@ -75,7 +75,7 @@ TEST_F(DemoData, QuotaLibraryOpensWithItsFacts) {
     gj::files::ProgramFolder::install(gj::test::dataBuild());
     auto project = libs::projectDb(gj::test::tempDir());
     LibraryState st;
-    openqdk(st, *libraryfile(kQuotaFolder, kBill, QStringLiteral(".qdk")));
+    openqdk(st, *libraryfile(kQuotaFolder, kDemoBill, QStringLiteral(".qdk")));
     OpenDekContext ctx;
     ctx.project = project.get();
     ctx.curunit = 3;
@@ -562,7 +562,7 @@ TEST_F(DemoData, TemplatesNameTheseLibrariesAndTheFeeFileOfTheItems) {
     for (const char* t : {"模板文件/演示清单计价.vxqd", "模板文件/演示定额预算.vxqd"}) {
         auto project = openBuilt(QString::fromUtf8(t));
         EXPECT_EQ(project->scalar(QStringLiteral("select nr from xtxx where mc='定额库'")).toString(), kQuota) << t;
-        EXPECT_EQ(project->scalar(QStringLiteral("select nr from xtxx where mc='清单库'")).toString(), kBill) << t;
+        EXPECT_EQ(project->scalar(QStringLiteral("select nr from xtxx where mc='清单库'")).toString(), kDemoBill) << t;
         EXPECT_EQ(project->scalar(QStringLiteral("select dek from gcgl where stid=3")).toString(), kQuota) << t;
         // deb.zj is a letter and the code of fee file 1.
         const QString fee = project->scalar(QStringLiteral("select zj from fylist where id=1 and glid=3")).toString();

@@ -15,7 +15,7 @@ namespace libs = gj::test::libs;
 
 namespace {
 
-struct Window {
+struct OpenedLibrary {
     LibraryState st;
     std::unique_ptr<gj::db::Database> project = libs::projectDb(gj::test::tempDir());
     OpenDekContext ctx(int pricingmode = 1) {
@@ -41,7 +41,7 @@ const QString kChapters = QStringLiteral(
 }  // namespace
 
 TEST(OpenDek, AcceptsLowerCaseTablesAndRecordsTableFlags) {
-    Window w;
+    OpenedLibrary w;
     const QString path = libs::quotaLibrary(
         QStringLiteral("甲"), QStringLiteral("CREATE TABLE glzyb (x Text);CREATE TABLE ZCK (zmid Long Integer);"
                                              "CREATE TABLE Auto (id Long Integer);CREATE TABLE GJDE (deh Text);"
@@ -76,7 +76,7 @@ TEST(OpenDek, AcceptsLowerCaseTablesAndRecordsTableFlags) {
 }
 
 TEST(OpenDek, GeneratedRowsCountOnlyWithAutoAndRowsOfOrigin5) {
-    Window w;
+    OpenedLibrary w;
     const QString path = libs::quotaLibrary(QStringLiteral("甲"), QStringLiteral("CREATE TABLE AUTO (id Long Integer);"));
     w.project->execute(QStringLiteral("insert into tjb (id, glid, yslb) values (1, 3, 4)"));
     ASSERT_TRUE(opendek(w.st, path, w.ctx()));
@@ -88,7 +88,7 @@ TEST(OpenDek, GeneratedRowsCountOnlyWithAutoAndRowsOfOrigin5) {
 }
 
 TEST(OpenDek, RefusesOtherFilesAndKeepsTheWindowAsItWas) {
-    Window w;
+    OpenedLibrary w;
     const QString good = libs::quotaLibrary(QStringLiteral("好"), kChapters +
         QStringLiteral("CREATE TABLE xtb (id Long Integer, a Text, b Text, c Text);"
                        "INSERT INTO xtb VALUES (1,'三大材','','');INSERT INTO xtb VALUES (2,'V3.0','120','35');"));
@@ -142,7 +142,7 @@ TEST(OpenDek, VersionRowsAndEarthworkDefaults) {
         {"", false, false, false, false, 0, 0},
     };
     for (const Case& c : cases) {
-        Window w;
+        OpenedLibrary w;
         const QString path = libs::quotaLibrary(
             QStringLiteral("库"),
             QStringLiteral("CREATE TABLE xtb (id Long Integer, a Text, b Text, c Text);") + QString::fromUtf8(c.rows));
@@ -165,7 +165,7 @@ TEST(OpenDek, VersionRowsAndEarthworkDefaults) {
 }
 
 TEST(OpenDek, UnitKeepsItsOwnEarthworkQuantities) {
-    Window w;
+    OpenedLibrary w;
     w.project->execute(QStringLiteral("insert into xtbl (glid, syid, bl, mc, je) values (3, '0712', 'tfl', '土方量', 80)"));
     w.project->execute(QStringLiteral("insert into xtbl (glid, syid, bl, mc, je) values (4, '0713', 'sfl', '石方量', 9)"));
     const QString path = libs::quotaLibrary(QStringLiteral("库"), QStringLiteral(
@@ -181,7 +181,7 @@ TEST(OpenDek, UnitKeepsItsOwnEarthworkQuantities) {
 }
 
 TEST(OpenDek, ChapterTreeByNodeIdLengthWithProgress) {
-    Window w;
+    OpenedLibrary w;
     const QString path = libs::quotaLibrary(QStringLiteral("库"), kChapters +
         QStringLiteral("INSERT INTO deSYB VALUES (5,'001003001','000100030001','挖掘机',NULL);"
                        "INSERT INTO deSYB VALUES (6,'','','',NULL);"
@@ -213,7 +213,7 @@ TEST(OpenDek, ChapterTreeByNodeIdLengthWithProgress) {
 }
 
 TEST(OpenDek, PriceFilesOfTheMainFolderComeFirstAndFeeFilesFallBackToIt) {
-    Window w;
+    OpenedLibrary w;
     auto touch = [](const QString& rel) {
         const QString p = libs::inHome(rel);
         QDir().mkpath(QFileInfo(p).absolutePath());
@@ -239,7 +239,7 @@ TEST(OpenDek, PriceFilesOfTheMainFolderComeFirstAndFeeFilesFallBackToIt) {
 }
 
 TEST(OpenDek, RebuildsTheBillTreeUnlessPricingModeIs3) {
-    Window w;
+    OpenedLibrary w;
     const QString bill = libs::makeDb(libs::inHome(QStringLiteral("定额文件/清单.qdk")), QStringLiteral(
         "CREATE TABLE qdxx (id Long Integer, mc Text(100));INSERT INTO qdxx VALUES (1,'库一');"
         "INSERT INTO qdxx VALUES (2,'库二');"
@@ -272,7 +272,7 @@ TEST(CompositionAmount, PlainAndScrambledAmountsWithEachLibrarysKey) {
         script += QStringLiteral("INSERT INTO xtb VALUES (3,'','','','');");
         return libs::quotaLibrary(name, script);
     };
-    Window a, b;
+    OpenedLibrary a, b;
     ASSERT_TRUE(opendek(a.st, v2library(QStringLiteral("甲"), keyA), a.ctx()));
     ASSERT_TRUE(opendek(b.st, v2library(QStringLiteral("乙"), keyB), b.ctx()));
     EXPECT_TRUE(a.st.libv2);

@@ -13,7 +13,7 @@ namespace gj::db {
 
 namespace {
 
-QString shown(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+QString shownpath(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
 bool isnumbervalue(const QVariant& v) {
     switch (v.typeId()) {
@@ -53,7 +53,7 @@ public:
         try {
             m_db.open(path, OpenMode::ReadOnly);
         } catch (const DbError& e) {
-            throw SourceError(QStringLiteral("不能读取文件[%1]：%2").arg(shown(path), e.message()));
+            throw SourceError(QStringLiteral("不能读取文件[%1]：%2").arg(shownpath(path), e.message()));
         }
     }
 
@@ -92,7 +92,7 @@ protected:
             throw;
         } catch (const DbError& e) {
             throw SourceError(
-                QStringLiteral("不能读取文件[%1]的表[%2]：%3").arg(shown(path()), storedname, e.message()));
+                QStringLiteral("不能读取文件[%1]的表[%2]：%3").arg(shownpath(path()), storedname, e.message()));
         }
     }
 
@@ -240,7 +240,7 @@ std::unique_ptr<TableSource> TableSource::open(const QString& path, const QStrin
     if (const QString why = files::unreadable(path); !why.isEmpty()) throw SourceError(why);
     const std::optional<Kind> kind = kindof(path);
     if (!kind)
-        throw SourceError(QStringLiteral("文件[%1]不是可以读取的数据库文件（格式不对或已损坏）。").arg(shown(path)));
+        throw SourceError(QStringLiteral("文件[%1]不是可以读取的数据库文件（格式不对或已损坏）。").arg(shownpath(path)));
     if (*kind == Kind::Sqlite) return std::make_unique<SqliteSource>(path);
     return openjetsource(path);
 }
@@ -252,7 +252,7 @@ QString TableSource::tablename(const QString& name) const {
 }
 
 SourceError TableSource::missingtable(const QString& table) const {
-    return SourceError(QStringLiteral("文件[%1]中没有表[%2]").arg(shown(m_path), table));
+    return SourceError(QStringLiteral("文件[%1]中没有表[%2]").arg(shownpath(m_path), table));
 }
 
 QStringList TableSource::columns(const QString& table) const {

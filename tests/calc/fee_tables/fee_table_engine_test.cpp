@@ -15,13 +15,13 @@ using FeeTableEngine = gj::test::FeeTablesFixture;
 
 namespace {
 
-QStringList column(const grid::GridData& g, int col) {
+QStringList enginecolumn(const grid::GridData& g, int col) {
     QStringList out;
     for (int r = g.fixedRows(); r < g.rowCount(); ++r) out << g.text(r, col);
     return out;
 }
 
-// The grid column whose field-name row (the last fixed row) says `name`.
+// The grid enginecolumn whose field-name row (the last fixed row) says `name`.
 int fieldcolumn(const grid::GridData& g, const QString& name) {
     for (int c = 0; c < g.colCount(); ++c)
         if (g.text(g.fixedRows() - 1, c).compare(name, Qt::CaseInsensitive) == 0) return c;
@@ -31,7 +31,7 @@ int fieldcolumn(const grid::GridData& g, const QString& name) {
 }  // namespace
 
 TEST_F(FeeTableEngine, ReferenceLeftByAnEarlierRunReadsZero) {
-    // The project summary's column references (f1 …) and a run that ended
+    // The project summary's enginecolumn references (f1 …) and a run that ended
     // early leave constants named like row references in the parser.
     s.fees.rebl("f3", 999);
     s.fees.rebl("F12", 5);
@@ -209,17 +209,17 @@ TEST_F(FeeTableEngine, RefreshInPlaceRewritesFormulaAmountAndPriceOfTheShownTabl
     d().execute("UPDATE csxmb SET gs = '60' WHERE LayerID = '001'");
 
     ASSERT_TRUE(jfjs(s, "csxmb", {}, 1).ok) << told();
-    EXPECT_EQ(column(g, cgs), QStringList({"60", ""}));
-    EXPECT_EQ(column(g, cje), QStringList({"120", "120"}));
-    EXPECT_EQ(column(g, cdj), QStringList({"60", "0"}));
+    EXPECT_EQ(enginecolumn(g, cgs), QStringList({"60", ""}));
+    EXPECT_EQ(enginecolumn(g, cje), QStringList({"120", "120"}));
+    EXPECT_EQ(enginecolumn(g, cdj), QStringList({"60", "0"}));
     EXPECT_EQ(g.text(g.fixedRows(), cmc), "未保存的名称");
-    EXPECT_EQ(column(g, 0), QStringList({"1", "2"}));
+    EXPECT_EQ(enginecolumn(g, 0), QStringList({"1", "2"}));
 
     // Another table evaluated with display 1 leaves the grid alone: its
     // keys are row numbers of the table on display.
     feerow("qtxmf", 1, "001", "7");
     ASSERT_TRUE(jfjs(s, "qtxmf", {}, 1).ok) << told();
-    EXPECT_EQ(column(g, cje), QStringList({"120", "120"}));
+    EXPECT_EQ(enginecolumn(g, cje), QStringList({"120", "120"}));
     // Display 2 shows the table of feetablekind again.
     g.setText(g.fixedRows(), cmc, "未保存的名称");
     ASSERT_TRUE(jfjs(s, "csxmb", {}, 2).ok) << told();
@@ -235,7 +235,7 @@ TEST_F(FeeTableEngine, SummaryRefreshInPlaceAndProgramDisplay) {
     ASSERT_GT(cje, 0);
     g.setText(g.fixedRows(), cmc, "未保存的名称");
     ASSERT_TRUE(jfjs(s, "hzb", {}, 1).ok) << told();
-    EXPECT_EQ(column(g, cje), QStringList({"100", "100"}));
+    EXPECT_EQ(enginecolumn(g, cje), QStringList({"100", "100"}));
     EXPECT_EQ(g.text(g.fixedRows(), cmc), "未保存的名称");
     ASSERT_TRUE(jfjs(s, "hzb", {}, 2).ok) << told();
     EXPECT_EQ(g.text(g.fixedRows(), cmc), "直接费");

@@ -48,7 +48,7 @@ const Measured kRows[] = {
     {3, "001002002", "011102003", "A1-5", "人工挖沟槽(二)", "100m3", 0.3},
 };
 
-QString takeofffile(const QString& name, const QList<Measured>& rows, int copies = 1) {
+QString rowsfile(const QString& name, const QList<Measured>& rows, int copies = 1) {
     const QString file = tempDir() + QLatin1Char('/') + name + QStringLiteral(".qfmd");
     QFile::remove(file);
     db::Database t;
@@ -145,7 +145,7 @@ protected:
 TEST_F(TakeoffRows, TheRowsAreThoseTypingTheSameRowsMakes) {
     open(QStringLiteral("导入"));
     if (HasFatalFailure()) return;
-    const exchange::TakeoffImport imported = import(takeofffile(QStringLiteral("全部"), QList<Measured>(std::begin(kRows), std::end(kRows))));
+    const exchange::TakeoffImport imported = import(rowsfile(QStringLiteral("全部"), QList<Measured>(std::begin(kRows), std::end(kRows))));
     ASSERT_TRUE(imported.ok);
     EXPECT_EQ(imported.rows, int(std::size(kRows)));
     const QStringList byimport = made();
@@ -153,7 +153,7 @@ TEST_F(TakeoffRows, TheRowsAreThoseTypingTheSameRowsMakes) {
     // The division alone through the import, then the rest typed.
     open(QStringLiteral("录入"));
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(import(takeofffile(QStringLiteral("分部"), {kRows[0]})).ok);
+    ASSERT_TRUE(import(rowsfile(QStringLiteral("分部"), {kRows[0]})).ok);
     const qint64 division = s->projectdb->scalar(QStringLiteral("SELECT id FROM tjb WHERE glid = 3 AND bg = 1 AND "
                                                                 "mc = '土石方工程'"))
                                 .toLongLong();
@@ -207,7 +207,7 @@ TEST_F(TakeoffRows, EachTakeoffSheetFillsItsOwnItemSheet) {
     QList<Measured> rows(std::begin(kRows), std::end(kRows));
     rows << Measured{1, "001", nullptr, nullptr, "脚手架工程", nullptr, 0, 2}
          << Measured{3, "001001", "S1", "A10-1", "综合脚手架", "100m2", 5, 2};
-    const exchange::TakeoffImport imported = import(takeofffile(QStringLiteral("两表"), rows));
+    const exchange::TakeoffImport imported = import(rowsfile(QStringLiteral("两表"), rows));
     ASSERT_TRUE(imported.ok) << imported.skipped.join('\n').toStdString();
     EXPECT_EQ(imported.rows, rows.size());
     for (const Measured& r : rows) {
@@ -239,7 +239,7 @@ TEST_F(TakeoffRows, ARowWhoseQuantityIsNoNumberIsLeftOutAndListed) {
         SCOPED_TRACE(c.gcl ? c.gcl : "NULL");
         open(QStringLiteral("数量"));
         if (HasFatalFailure()) return;
-        const QString file = takeofffile(QStringLiteral("数量"), QList<Measured>(std::begin(kRows), std::end(kRows)));
+        const QString file = rowsfile(QStringLiteral("数量"), QList<Measured>(std::begin(kRows), std::end(kRows)));
         {
             db::Database t;
             t.open(file, db::OpenMode::ReadWrite);
@@ -277,7 +277,7 @@ TEST_F(TakeoffRows, TheQuotaItemsTakeTheRatesOfTheirFeeClass) {
         // The class chosen, and the unit's fee programs read again with its rates.
         calc::changelb(*s, 0, QString::fromUtf8(c.regionclass));
         calc::loadjs(*s, 1, 1);
-        ASSERT_TRUE(import(takeofffile(QStringLiteral("类别"), QList<Measured>(std::begin(kRows), std::end(kRows)))).ok);
+        ASSERT_TRUE(import(rowsfile(QStringLiteral("类别"), QList<Measured>(std::begin(kRows), std::end(kRows)))).ok);
         db::Recordset items = s->projectdb->query(QStringLiteral(
             "SELECT deh, fy, rgf, jxf, glf, lr FROM tjb WHERE glid = 3 AND bg = 1 AND lb = '子目' ORDER BY syid"));
         int n = 0;
@@ -306,14 +306,14 @@ TEST_F(TakeoffRows, TheWorkGrowsWithTheRows) {
         {"database",
          [&](const QString& name, int copies) {
              const exchange::TakeoffImport r =
-                 import(takeofffile(name, QList<Measured>(std::begin(kRows), std::end(kRows)), copies));
+                 import(rowsfile(name, QList<Measured>(std::begin(kRows), std::end(kRows)), copies));
              EXPECT_TRUE(r.ok);
              return r.rows;
          }},
         {"text",
          [&](const QString& name, int copies) {
              // The entries go in under a bill, brought by a file of its own.
-             EXPECT_TRUE(import(takeofffile(name, {kRows[0], kRows[1]})).ok);
+             EXPECT_TRUE(import(rowsfile(name, {kRows[0], kRows[1]})).ok);
              const QString path = tempDir() + QLatin1Char('/') + name + QStringLiteral(".tkq");
              QFile f(path);
              EXPECT_TRUE(f.open(QIODevice::WriteOnly));

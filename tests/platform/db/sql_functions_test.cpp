@@ -14,13 +14,13 @@ protected:
     Database db;
 };
 
-struct Case {
+struct SqlCase {
     const char* expr;
     QVariant expected;  // invalid: NULL
 };
 
-void checkCases(Database& db, const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void checkCases(Database& db, const std::vector<SqlCase>& cases) {
+    for (const SqlCase& c : cases) {
         SCOPED_TRACE(c.expr);
         QVariant got;
         try {

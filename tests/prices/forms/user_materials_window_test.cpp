@@ -18,7 +18,7 @@
 namespace gj::test {
 namespace {
 
-void picture(QWidget* w, const QString& name) {
+void materialspicture(QWidget* w, const QString& name) {
     const QString folder = qEnvironmentVariable("GUJIA_GALLERY");
     if (folder.isEmpty()) return;
     QDir().mkpath(folder);
@@ -71,12 +71,12 @@ TEST_F(UserMaterialsWindow, TheModesShowTheirButtonsAndTheTreeItsThreeLevels) {
     EXPECT_EQ(w->chapter().sybid, QStringLiteral("020101"));
     EXPECT_EQ(w->grid()->rowCount(), 2);
     EXPECT_TRUE(w->grid()->isColumnHidden(9));
-    picture(w.get(), QStringLiteral("user_materials_maintenance"));
+    materialspicture(w.get(), QStringLiteral("user_materials_maintenance"));
     w->setcaption(prices::kUserMaterialsPanel);
     for (int i : {2, 3, 4}) EXPECT_FALSE(w->button(i)->isHidden()) << i;
     EXPECT_EQ(w->button(5)->toolTip(), QStringLiteral("把工料机中的某个材料保存到用户补充库中"));
     w->tree()->setCurrentItem(node("涂料"));
-    picture(w.get(), QStringLiteral("user_materials_panel"));
+    materialspicture(w.get(), QStringLiteral("user_materials_panel"));
 }
 
 TEST_F(UserMaterialsWindow, AddingEditingAndDeletingGoStraightToTheLibrary) {

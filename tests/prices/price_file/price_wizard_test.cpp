@@ -19,7 +19,7 @@ namespace {
 using prices::PriceFile;
 using prices::PriceWizard;
 
-QByteArray bytes(const QString& path) {
+QByteArray filebytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -135,7 +135,7 @@ TEST_F(PriceWizardTest, EachRefusalShowsItsMessageAndMakesNoFile) {
 
 TEST_F(PriceWizardTest, CreatesFromALibraryAndAsksBeforeReplacing) {
     const QString old = pricefile(prices, QStringLiteral("二季度"), QStringLiteral("旧的"), 1);
-    const QByteArray before = bytes(old);
+    const QByteArray before = filebytes(old);
     PriceWizard w(home);
     w.load();
     EXPECT_TRUE(w.libraries().contains(QStringLiteral("演示建筑装饰定额")));
@@ -146,7 +146,7 @@ TEST_F(PriceWizardTest, CreatesFromALibraryAndAsksBeforeReplacing) {
     prompts().answer(ui::Answer::No);
     EXPECT_EQ(w.ok(), std::nullopt);
     EXPECT_EQ(prompts().texts(), QStringList{prices::kAskReplace});
-    EXPECT_EQ(bytes(old), before);
+    EXPECT_EQ(filebytes(old), before);
 
     prompts().clear();
     prompts().answer(ui::Answer::Yes);
@@ -184,7 +184,7 @@ TEST_F(PriceWizardTest, CopiesTheSelectedFileKeepingItsHeaderAndRefusesItself) {
     EXPECT_EQ(f->price(QStringLiteral("000101")), 150.0);
 
     // Copying 源 onto its own name: asked, then refused; the source stays.
-    const QByteArray source = bytes(prices + QStringLiteral("/源.vxjg"));
+    const QByteArray source = filebytes(prices + QStringLiteral("/源.vxjg"));
     w.select(int(w.entries().indexOf(QStringLiteral("源"))));
     w.name = QStringLiteral("源");
     prompts().clear();
@@ -192,7 +192,7 @@ TEST_F(PriceWizardTest, CopiesTheSelectedFileKeepingItsHeaderAndRefusesItself) {
     EXPECT_EQ(w.ok(), std::nullopt);
     ASSERT_EQ(prompts().texts().size(), 2);
     EXPECT_EQ(prompts().firsttext(), prices::kAskReplace);
-    EXPECT_EQ(bytes(prices + QStringLiteral("/源.vxjg")), source);
+    EXPECT_EQ(filebytes(prices + QStringLiteral("/源.vxjg")), source);
 }
 
 TEST_F(PriceWizardTest, OpensTheSelectedFileAndADoubleClickActsAsOkOnlyOnTheOpenTab) {

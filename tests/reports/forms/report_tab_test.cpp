@@ -248,7 +248,7 @@ TEST_F(ReportTab, ThePreviewWindowShowsTheReportInItsViewerAndClosesWithIt) {
 namespace {
 
 // The text of a PDF file (scripts/setup installs poppler-utils).
-QString pdftext(const QString& path) {
+QString viewerpdftext(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
@@ -307,7 +307,7 @@ TEST_F(ReportTab, ThePreviewPrintsAndWritesAPdfThroughItsButtons) {
     EXPECT_EQ(QDir(folders.value(0)).dirName(), QStringLiteral("导出格式"));
     EXPECT_FALSE(QFileInfo::exists(pdf));
     presspdf(pdf);
-    const QString written = pdftext(pdf);
+    const QString written = viewerpdftext(pdf);
     EXPECT_TRUE(written.contains(name)) << written.left(400).toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral("编制："))) << written.left(400).toStdString();
 
@@ -328,7 +328,7 @@ TEST_F(ReportTab, ThePreviewPrintsAndWritesAPdfThroughItsButtons) {
     ASSERT_TRUE(print(false));
     EXPECT_FALSE(QFileInfo::exists(printed));
     ASSERT_TRUE(print(true));
-    const QString onpaper = pdftext(printed);
+    const QString onpaper = viewerpdftext(printed);
     EXPECT_TRUE(onpaper.contains(name)) << onpaper.left(400).toStdString();
     EXPECT_TRUE(onpaper.contains(QStringLiteral("编制："))) << onpaper.left(400).toStdString();
 }
