@@ -55,7 +55,7 @@ bool itemline(const Line& l) {
 // A printed amount; nought for an empty cell.
 double money(const Line& l, const char* column) { return num::val(l.value(QString::fromUtf8(column))); }
 
-QString describe(const Line& l) {
+QString describebook(const Line& l) {
     QStringList cells;
     for (const char* c : {"序号", "编码", "名称", "合价", "人工合计", "材料合计", "机械合计", "主材合价", "主材合计",
                           "设备合价", "取费合计"})
@@ -251,7 +251,7 @@ protected:
 
     static QString printed(const QList<Line>& lines) {
         QStringList out;
-        for (const Line& l : lines) out << describe(l);
+        for (const Line& l : lines) out << describebook(l);
         return out.join(QLatin1Char('\n'));
     }
 };
@@ -273,9 +273,9 @@ TEST_F(BudgetBooksRoad, TheQuotaBookWithTheProjectListClosesEachDivisionOnItsHea
     codeswhole();
     ASSERT_EQ(divisions.size(), 4);
     const Line& masonry = lines[divisions[1].sub];
-    EXPECT_EQ(describe(masonry), QStringLiteral("||小计：|17490.78|6595.57|10661.61|233.60|0.00||0.00|"));
+    EXPECT_EQ(describebook(masonry), QStringLiteral("||小计：|17490.78|6595.57|10661.61|233.60|0.00||0.00|"));
     EXPECT_EQ(lines[divisions[2].carrier].value(QStringLiteral("合价")), QStringLiteral("9409.10"));
-    EXPECT_EQ(describe(lines.last()), QStringLiteral("||总计：|38385.18|19099.79|18388.69|896.70|0.00||0.00|"));
+    EXPECT_EQ(describebook(lines.last()), QStringLiteral("||总计：|38385.18|19099.79|18388.69|896.70|0.00||0.00|"));
     feesaddup(lines, divisions, {QStringLiteral("企业管理费"), QStringLiteral("利润")});
 }
 
