@@ -3365,9 +3365,10 @@ TEST_F(EveryReportOfAWaterway, ItsResourceListsPrintTheWindowsFiguresAndTheEstim
                             QStringLiteral("工料机汇总表(按来源)"), QStringLiteral("分部分项工料机汇总表(主材材料)"),
                             QStringLiteral("分部分项工料机汇总表(主材设备)"), QStringLiteral("分部分项工料机汇总表(主材及设备)"),
                             QStringLiteral("分部分项工料机汇总表(分类)"), QStringLiteral("分部分项工料机汇总表(不计设备)")};
-    const QHash<QString, Printed> printed = checkreports(
-        lists + QStringList{QStringLiteral("材料价差表(分实体及措施)"), QStringLiteral("编制年价差计算表")});
-    ASSERT_EQ(printed.size(), lists.size() + 2);
+    // (A dredging job's catalogue holds no power budget's 编制年价差计算表.)
+    const QHash<QString, Printed> printed =
+        checkreports(lists + QStringList{QStringLiteral("材料价差表(分实体及措施)")});
+    ASSERT_EQ(printed.size(), lists.size() + 1);
     EXPECT_EQ(shown.fee(QStringLiteral("直接工程费")).value_or(0) + shown.fee(QStringLiteral("价差")).value_or(0),
               6823991.00);
     EXPECT_EQ(estimatetotal(shown).value_or(0), 6823991.00);

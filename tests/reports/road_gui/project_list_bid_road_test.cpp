@@ -95,11 +95,14 @@ protected:
         return test::readxml(test::readbytes(test::programFolder() + QStringLiteral("/导出格式/演示综合楼.xml")));
     }
 
-    // The unit's rows of sheet 1, by id.
+    // The unit's rows of sheet 1 but empty item rows (Enter on an item's
+    // quantity opens an empty row for the next), by id.
     QHash<qint64, SheetRow> sheetrows() {
         QHash<qint64, SheetRow> rows;
         for (db::Recordset rs = session()->projectdb->query(
-                 QStringLiteral("SELECT id, dwxs, lb, gcl, dj, hj FROM tjb WHERE glid = ? AND bg = 1"), {unit});
+                 QStringLiteral("SELECT id, dwxs, lb, gcl, dj, hj FROM tjb WHERE glid = ? AND bg = 1 "
+                                "AND NOT (lb = '子目' AND coalesce(deh, '') = '')"),
+                 {unit});
              !rs.eof(); rs.moveNext())
             rows.insert(qint64(rs.number(QStringLiteral("id"))),
                         {qint64(rs.number(QStringLiteral("dwxs"))), rs.text(QStringLiteral("lb")),
