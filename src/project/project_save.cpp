@@ -151,7 +151,13 @@ void writesettings(ProjectSession& s) {
     gcxxvalue("bjy", s.defaultpreparer);
     // A failed order write shows its own message; the rows are still saved.
     // The order a save wrote holds while nothing could have changed it.
-    if (!orderaswritten(s) && sheet::savesheetorder(s, 0)) markorderwritten(s);
+    // The bills' numbers and quantities (id1, xs) go with the order: the
+    // per-bill reads of the file (a quota's bill, the reports' bills) find
+    // the sheet as it shows after an insert, a move or a typed quantity.
+    if (!orderaswritten(s)) {
+        sheet::numberbills(s);
+        if (sheet::savesheetorder(s, 0)) markorderwritten(s);
+    }
     if (const auto& store = savehooks().storeeditingpage) store(s);
     prepared()[&s] = {d.handle(), changesof(d)};
 }

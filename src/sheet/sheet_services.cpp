@@ -668,7 +668,7 @@ void filloutlinegrid(project::ProjectSession& session) {
     }
 }
 
-void relinkquotas(project::ProjectSession& session) {
+void numberbills(project::ProjectSession& session) {
     if (!session.projectdb) return;
     db::Database& db = *session.projectdb;
     if (session.curunit) {
@@ -712,8 +712,13 @@ void relinkquotas(project::ProjectSession& session) {
             ui::tellfailure(e);
         }
     }
+}
+
+void relinkquotas(project::ProjectSession& session) {
+    if (!session.projectdb) return;
+    numberbills(session);
     try {
-        project::rolluptree(db);
+        project::rolluptree(*session.projectdb);
     } catch (const db::DbError& e) {
         ui::tellfailure(e);
     }

@@ -65,7 +65,11 @@ void filloutlinegrid(project::ProjectSession& session);
 // grid order) gets the number of the bill it belongs to in id1 and that
 // bill's quantity in xs, and syid its grid row; then the unit tree's totals
 // are rolled up. One transaction; a failure is rolled back and reported.
+// numberbills is the same without the roll-up: a save and the unit left
+// store the bills' numbers and quantities in the order the sheets show,
+// whatever rows were inserted, moved or retyped since.
 void relinkquotas(project::ProjectSession& session);
+void numberbills(project::ProjectSession& session);
 
 // savesheetorder(mode): writes the order and tree of the grids into tjb:
 // syid (grid row), dwxs (parent: the last row of the level above; a
