@@ -216,7 +216,8 @@ TEST_F(TypedKeptRoad, TheWizardStartsAsItDidTheFirstTimeAndAListClickKeepsTheCho
 // 工程), which leaves the first. The saved file numbers the bills in the
 // order the sheet shows them (id1), and each row under a bill carries its
 // number and its quantity (xs), as a quota's bill and the reports'
-// per-bill sums read them.
+// per-bill sums read them. The first bill retyped to 120 and saved again
+// carries 120 to its rows.
 TEST_F(TypedKeptRoad, ABillInsertedBetweenTwoIsSavedInTheSheetsOrder) {
     for (const bool leave : {false, true}) {
         SCOPED_TRACE(leave ? "another unit made before 保存" : "保存 on the unit");
@@ -271,6 +272,13 @@ TEST_F(TypedKeptRoad, ABillInsertedBetweenTwoIsSavedInTheSheetsOrder) {
             "GROUP BY b.id ORDER BY b.syid");
         EXPECT_EQ(rows(*saved, billsql, {unit}),
                   (QStringList{QStringLiteral("010101001|1|100|100|1/100"), QStringLiteral("010101002|2|150|150|2/150"),
+                               QStringLiteral("010101003|3|250|250|3/250")}));
+        if (leave) continue;
+        // A bill's quantity retyped alone after a save: the next save
+        // carries it to the bill's rows.
+        typeinto(rowof(first[1]), 8, QStringLiteral("120"));
+        EXPECT_EQ(rows(*savedfile(), billsql, {unit}),
+                  (QStringList{QStringLiteral("010101001|1|120|120|1/120"), QStringLiteral("010101002|2|150|150|2/150"),
                                QStringLiteral("010101003|3|250|250|3/250")}));
     }
 }
