@@ -120,7 +120,12 @@ TEST_F(TypedKeptRoad, AWrongPasswordWithEnterIsToldOnceAndTheRightOneTypedNextOp
             return;
         }
         idle = 0;
-        if (step == 1) cursorinbox = at == prompt->text1() && prompt->text1()->text().isEmpty();
+        if (step == 1) {
+            cursorinbox = at == prompt->text1() && prompt->text1()->text().isEmpty();
+            // With GUJIA_GALLERY=DIR the prompt after the refusal is saved there.
+            if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty())
+                prompt->grab().save(gallery + QStringLiteral("/password_after_refusal.png"));
+        }
         const QString typed = step == 0 ? QStringLiteral("wrong") : QStringLiteral("mm123");
         ++step;
         QTest::keyClicks(at, typed);
@@ -186,6 +191,9 @@ TEST_F(TypedKeptRoad, TheWizardStartsAsItDidTheFirstTimeAndAListClickKeepsTheCho
     onwizard(second, [&](app::Frmxd* w) {
         seen = true;
         offered = w->combo1(4)->currentText();
+        // With GUJIA_GALLERY=DIR the wizard's second showing is saved there.
+        if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty())
+            w->grab().save(gallery + QStringLiteral("/wizard_second_showing.png"));
         const int line = w->combo1(4)->findText(QStringLiteral("演示送电线路"));
         if (line >= 0) {
             w->combo1(4)->setCurrentIndex(line);
