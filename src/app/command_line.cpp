@@ -1,11 +1,28 @@
 #include "app/command_line.h"
 
+#include <QFileInfo>
+
 #include "app/foreign_files.h"
 #include "app/open_project.h"
 #include "app/startup_hooks.h"
 #include "platform/ui/messages.h"
 
 namespace gj::app {
+
+namespace {
+
+// A path arrives as given: a quote is a character a folder or file name
+// may hold. Only an argument wrapped whole in one pair of quotes (a
+// starter that quoted it twice) loses that pair, unless a file of the
+// name as given exists.
+QString unquoted(const QString& argument) {
+    const QChar quote(QLatin1Char('"'));
+    if (argument.size() < 2 || !argument.startsWith(quote) || !argument.endsWith(quote)) return argument;
+    if (QFileInfo::exists(argument)) return argument;
+    return argument.mid(1, argument.size() - 2);
+}
+
+}  // namespace
 
 QString commandlinefile(const QStringList& arguments) {
     for (int i = 1; i < arguments.size(); ++i) {
@@ -15,8 +32,7 @@ QString commandlinefile(const QStringList& arguments) {
             continue;
         }
         if (a.startsWith(QLatin1String("--"))) continue;
-        QString file = a;
-        file.remove(QLatin1Char('"'));
+        const QString file = unquoted(a);
         if (!file.isEmpty()) return file;
     }
     return {};

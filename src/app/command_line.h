@@ -7,9 +7,11 @@
 
 namespace gj::app {
 
-// The first argument that names a file, double quotes removed; empty when
-// there is none. The program's own options (--home DIR, --quit-after MS,
-// any other --option) are not files.
+// The first argument that names a file, as given (a quote inside a path is
+// part of it; an argument wrapped whole in one pair of quotes loses that
+// pair unless a file of that very name exists); empty when there is none.
+// The program's own options (--home DIR, --quit-after MS, any other
+// --option) are not files.
 QString commandlinefile(const QStringList& arguments);
 
 enum class CommandTarget {
@@ -23,7 +25,7 @@ enum class CommandTarget {
 
 struct CommandLineFile {
     CommandTarget target = CommandTarget::None;
-    QString path;  // as given, quotes removed; never lower-cased
+    QString path;  // as given (commandlinefile); never lower-cased
     int kind = 0;  // ImportTakeoffDb only
 
     bool operator==(const CommandLineFile&) const = default;

@@ -88,10 +88,12 @@ std::unique_ptr<db::Database> makeworkingcopy(const QString& canonical, const QS
         return d;
     } catch (const project::CopyError& e) {
         discardworkingcopy(copy);
-        throw e.retold(QStringLiteral("另存工程文件失败："), e.file());
+        // Told of the file the user chose, not of the program's copy of it.
+        throw e.retold(QStringLiteral("另存工程文件失败："), canonical);
     } catch (const db::DbError& e) {
         discardworkingcopy(copy);
-        throw project::ProjectError(saveasfailed(canonical, e.message()), e.detail());
+        const QString why = project::writefailure(e);
+        throw project::ProjectError(saveasfailed(canonical, why), project::userfiledetail(canonical, why));
     }
 }
 
@@ -273,7 +275,8 @@ SaveAsOutcome cgcwj(project::ProjectSession& s, const QString& file, const FileC
         ui::tellfailure(e);
         return failed();
     } catch (const db::DbError& e) {
-        ui::tellfailure(project::ProjectError(saveasfailed(canonical, e.message()), e.detail()));
+        const QString why = project::writefailure(e);
+        ui::tellfailure(project::ProjectError(saveasfailed(canonical, why), project::userfiledetail(canonical, why)));
         return failed();
     }
 

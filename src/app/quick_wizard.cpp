@@ -207,6 +207,7 @@ void QuickWizard::chooselibrary(int index) {
     s.projectlists.clear();
     s.projectlist = -1;
     s.projectlistchosen = false;
+    s.templatechosen = false;
 
     if (!rows.isEmpty()) {
         const QString first = templatepath(rows.first().file);
@@ -279,7 +280,7 @@ void QuickWizard::chooseprojectlist(int index, bool byuser) {
         s.classtag = rs.text(QStringLiteral("lb"));
         s.classes = splitbar(s.classtag);
         s.classtext = s.classes.value(0);
-        s.templatetext = rs.text(QStringLiteral("fy"));
+        if (!s.templatechosen) s.templatetext = rs.text(QStringLiteral("fy"));
     });
     if (found) consultregion(name);
     showtemplaterate();
@@ -295,7 +296,7 @@ void QuickWizard::consultregion(const QString& listname) {
     if (!plainname(s.regiontext)) return;
     const auto t = regiontemplate(QDir(templatefolder()).filePath(s.regiontext + QStringLiteral(".ini")), listname);
     if (!t) return;
-    s.templatetext = t->templatetitle;
+    if (!s.templatechosen) s.templatetext = t->templatetitle;
     if (!t->material.isEmpty()) s.materialtext = t->material;
     showtemplaterate();
 }
@@ -314,6 +315,7 @@ void QuickWizard::choosetemplate(const QString& text) {
         if (index >= 0 && index != s.library) chooselibrary(index);
     });
     s.templatetext = text;
+    s.templatechosen = true;
     showtemplaterate();
 }
 
@@ -357,6 +359,16 @@ bool QuickWizard::listreplacesitems(const QString& templatefile) const {
         });
     }
     return replaces;
+}
+
+void QuickWizard::restart() {
+    WizardState& s = m_state;
+    if (!m_loaded) return;
+    // A rate typed the last time would be written as typed: the box shows
+    // the template's own again.
+    s.transporttext = s.transportshown;
+    s.taxtext = s.taxitems.value(0);
+    chooselibrary(s.library);
 }
 
 void QuickWizard::chooseoption(int index) {

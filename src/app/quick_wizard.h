@@ -73,6 +73,10 @@ struct WizardState {
     bool projectlistchosen = false;
     QStringList templates;  // Combo1(4)
     QString templatetext;
+    // The user chose the template (browsed to it or picked it from the
+    // box): a list or a region chosen afterwards keeps it. Another library
+    // gives the template back to the wizard.
+    bool templatechosen = false;
     QStringList regions;  // Combo1(0)
     QString regiontext;
     QStringList classes;  // Combo1(2)
@@ -158,6 +162,11 @@ public:
     void choosetemplate(const QString& text);
     // A click of Optsz(i) while the window is visible.
     void chooseoption(int index);
+    // The create tab as the wizard offers it each time it is shown: the
+    // selected library chosen again (its first list offered, not chosen;
+    // its template; the template's transport rate) and the tax rate
+    // offered; nothing the user clicked or typed the last time is kept.
+    void restart();
 
     // Paths the wizard works with.
     QString templatefolder() const;

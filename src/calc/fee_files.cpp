@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "calc/fee_display.h"
+#include "calc/fee_table_rows.h"
 #include "calc/fee_tables.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -285,10 +286,11 @@ int separatefeefile(ProjectSession& s) {
         ui::tell(QStringLiteral("本单位工程的子目取费文件已满，不能再单独取费！"), ui::Style::Exclamation);
         return 0;
     }
-    // 6. The program the row uses (its fee-file cell, else the sheet's).
-    const QString cell = sheet->text(current, 6).trimmed();
-    const QString source = cell.isEmpty() ? QString::number(s.cursheet) : cell;
-    s.curfeefile = wholeid(source).value_or(s.cursheet);
+    // 6. The program the rate was typed into: the one the panel shows,
+    // which holds the typed rate by now. It is the row's own program as a
+    // rule; when the panel shows another one (picked in the list), the
+    // item gets that program with the rate typed, as the user saw it.
+    const QString source = shownprogram(s);
     // 8. The selected rows, from top to bottom, that are items.
     const grid::CellRange sel = sheet->selection().normalized();
     QList<int> rows;
@@ -313,7 +315,8 @@ int separatefeefile(ProjectSession& s) {
                                  "ORDER BY \"row\", stid")
                       .arg(list),
                   {unit, QString::number(*newid), unit, source});
-        // 7. The source program gets its rate back.
+        // 7. The program shown gets its rate back: the typed rate lives
+        // only in the copy.
         if (programrow >= program->fixedRows() && programrow < program->rowCount()) {
             const sheet::AuxCellResult back =
                 sheet::saveauxcell(s, *program, 6, QStringLiteral("zjb"), {}, programrow, 5, s.editoldtext);

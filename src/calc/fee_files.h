@@ -102,8 +102,9 @@ std::optional<int> newfeefileid(db::Database& db, qint64 unit);
 // program shown was changed with an item row current in the current sheet.
 // For a 子目 or 主材 row not yet on a program of its own ("子目费用…"),
 // asks "是否把当前子目设置为单独取费!"; Yes makes a program "子目费用文件"
-// (lb = cursheet) copied from the row's program, gives the source back its
-// rate before the edit (editoldtext), moves the selected 子目 and 主材 rows
+// (lb = cursheet) copied from the program shown, where the rate was typed
+// (the row's own program as a rule), gives the program shown back its rate
+// before the edit (editoldtext), moves the selected 子目 and 主材 rows
 // (from the top to the bottom of the selection) to it, marks them for
 // repricing and shows them red, and shows the new program. Returns the new
 // id, 0 when nothing was done.

@@ -108,11 +108,15 @@ void place(project::ProjectSession& s, const QString& file, const QList<UnitPick
 
 }  // namespace
 
-QList<ImportUnit> readunits(const QString& file) {
+QList<ImportUnit> readunits(const QString& file, bool* cancelled) {
+    if (cancelled) *cancelled = false;
     try {
         project::SideSlot side = project::windowslots().openside(file);
         // A locked project shows nothing of itself without its password.
-        if (project::checkprojectpassword(side.db(), false) == project::PasswordCheck::Cancelled) return {};
+        if (project::checkprojectpassword(side.db(), false) == project::PasswordCheck::Cancelled) {
+            if (cancelled) *cancelled = true;
+            return {};
+        }
         return unitsof(side.db());
     } catch (const project::ProjectError& e) {
         ui::tell(e.message(), ui::Style::Exclamation);
@@ -127,6 +131,13 @@ QList<ImportUnit> readunits(const QString& file) {
 int importunits(project::ProjectSession& s, const QString& file, const QList<UnitPick>& roots,
                 const db::ReadWatch& watch) {
     if (!s.projectdb || !s.projectdb->isOpen()) return 0;
+    // Nothing ticked: nothing to add, and nothing to ask.
+    const std::function<bool(const QList<UnitPick>&)> anyticked = [&](const QList<UnitPick>& picks) {
+        for (const UnitPick& n : picks)
+            if (n.ticked || anyticked(n.children)) return true;
+        return false;
+    };
+    if (!anyticked(roots)) return 0;
     project::UnitTree& tree = s.window.unittree;
     // What a stop puts back besides the database: the tree's nodes and
     // selection, and the current unit.

@@ -33,8 +33,9 @@ struct ImportUnit {
 
 // The unit tree of a project file, by syid; the file is opened read-only in
 // the side slot only while it is read. Empty, with the refusal told, when
-// the file is no readable project.
-QList<ImportUnit> readunits(const QString& file);
+// the file is no readable project; empty, with `cancelled` set, when the
+// user cancelled at the file's password.
+QList<ImportUnit> readunits(const QString& file, bool* cancelled = nullptr);
 
 // A node of the other file's tree as the user ticked it.
 struct UnitPick {
@@ -50,7 +51,8 @@ struct UnitPick {
 // `file`; the ticked nodes below an unticked one stand where it would have.
 // A refusal of the tree is shown and that node (with what is below it)
 // is passed over. When anything was ticked the selected unit is loaded
-// again. Returns the nodes added.
+// again; with nothing ticked nothing is asked (not even a locked file's
+// password) and 0 comes back. Returns the nodes added.
 // The units go in as one: `watch` is told the rows copied out of the rows
 // of every ticked unit, and answering true stops the import with the
 // project, its tree and its current unit as they were (kImportStopped is

@@ -677,7 +677,11 @@ CopyError::CopyError(const QString& file, const QString& why, const QString& det
 QString CopyError::textwith(const QString& lead) const { return compose(lead, m_file, m_why); }
 
 ProjectError CopyError::retold(const QString& lead, const QString& file) const {
-    return ProjectError(compose(lead, file, m_why), detail());
+    return ProjectError(compose(lead, file, m_why), userfiledetail(file, m_why));
+}
+
+QString userfiledetail(const QString& file, const QString& why) {
+    return QStringLiteral("出错的文件：%1\n原因：%2").arg(shown(file), why);
 }
 
 QString writefailure(const db::DbError& e) {

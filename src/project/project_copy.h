@@ -26,7 +26,10 @@ public:
     const QString& why() const { return m_why; }
     // The message with another lead: lead + file, then the reason.
     QString textwith(const QString& lead) const;
-    // The same failure told with another lead and file, its detail kept.
+    // The same failure told of the user's file `file` with another lead.
+    // Its detail names that file and the reason in the user's words: the
+    // engine's own words name the program's files (a temporary file, a
+    // working copy in the program folder), not the one the user chose.
     ProjectError retold(const QString& lead, const QString& file) const;
 
 private:
@@ -35,6 +38,9 @@ private:
 
 // The reason a database write of a copy failed, in the user's words.
 QString writefailure(const db::DbError& e);
+// The detail of a failure told of the user's file: the file and the reason,
+// in the user's words.
+QString userfiledetail(const QString& file, const QString& why);
 
 // Texts of the reasons a write fails, placed after the file they name.
 inline const QString kReadOnlyTarget = QStringLiteral("文件是只读的，不能替换。");

@@ -151,7 +151,13 @@ void writesettings(ProjectSession& s) {
     gcxxvalue("bjy", s.defaultpreparer);
     // A failed order write shows its own message; the rows are still saved.
     // The order a save wrote holds while nothing could have changed it.
-    if (!orderaswritten(s) && sheet::savesheetorder(s, 0)) markorderwritten(s);
+    // The bills' numbers and quantities (id1, xs) go with the order: the
+    // per-bill reads of the file (a quota's bill, the reports' bills) find
+    // the sheet as it shows after an insert, a move or a typed quantity.
+    if (!orderaswritten(s)) {
+        sheet::numberbills(s);
+        if (sheet::savesheetorder(s, 0)) markorderwritten(s);
+    }
     if (const auto& store = savehooks().storeeditingpage) store(s);
     prepared()[&s] = {d.handle(), changesof(d)};
 }
@@ -239,7 +245,29 @@ void marksaved(const ProjectSession& s, const QString& target) {
     savedstates()[&s] = {s.projectdb->handle(), changesof(*s.projectdb), target, stamptext(target)};
 }
 
+// Whether the user's file was written by someone else since this window
+// opened or last saved it: the working copy's origin record names the file
+// and the stamps it had then, and the file there now has none of them. A
+// file that is gone, or a record that names another file or none, tells
+// nothing of the kind.
+bool changedondisk(const ProjectSession& s) {
+    if (isuntitled(s.projectpath) || s.workcopypath.isEmpty() || !QFileInfo::exists(s.projectpath)) return false;
+    const auto origin = readcopyorigin(s.workcopypath);
+    if (!origin) return false;
+    const QFileInfo recorded(origin->path), now(s.projectpath);
+    if (recorded.canonicalFilePath() != now.canonicalFilePath() &&
+        recorded.absoluteFilePath() != now.absoluteFilePath())
+        return false;
+    return !originmatches(*origin, s.projectpath);
+}
+
 }  // namespace
+
+QString changedondiskquestion(const QString& file) {
+    return QStringLiteral("工程文件[%1]在本窗口打开或上次保存之后已被修改（另一个程序或另一位用户保存过它）。\n"
+                          "保存将用本窗口的工程替换它，那些修改将丢失。是否仍然保存？")
+        .arg(native(file));
+}
 
 void forgetsavedstate(const ProjectSession& session) {
     savedstates().erase(&session);
@@ -291,6 +319,14 @@ SaveResult save(ProjectSession& session, int lb, const SaveContext& ctx) {
     if (!session.projectdb || !session.projectdb->isOpen()) {
         r.error = savefailed(session.projectpath, QStringLiteral("工程没有打开。"));
         ui::tell(r.error, ui::Style::Exclamation);
+        return r;
+    }
+    // Another program's save since this window opened or saved the file
+    // (two program folders on one shared project, a copy put back) is not
+    // replaced without a word.
+    if (changedondisk(session) &&
+        ui::ask(changedondiskquestion(session.projectpath), ui::Style::QuestionExclamation) != ui::Answer::Yes) {
+        r.path = session.projectpath;
         return r;
     }
     try {

@@ -33,8 +33,13 @@ struct SaveResult {
     bool ok = false;
     QString path;    // the file written (or that failed)
     QString status;  // "已成功保存[title]文件" after the rename
-    QString error;   // file and cause when !ok
+    QString error;   // file and cause when !ok; empty when the user
+                     // chose not to replace a file changed on disk
 };
+
+// Asked before a save replaces a user's file that was changed on disk
+// since the window opened or last saved it (another program saved it).
+QString changedondiskquestion(const QString& file);
 
 // What the project window adds to a save: the text page being edited (its
 // edit tool pressed) is stored into its gcxxtree row before the file is
@@ -53,7 +58,10 @@ SaveHooks& savehooks();
 // open working copy). Every unit's pending recalculations are done first
 // (calc::bringunitsuptodate), so the file holds the figures a
 // recalculation gives. Shows the error box on a failure. The working copy
-// is never deleted here.
+// is never deleted here. A user's file changed on disk since the window
+// opened or last saved it (its stamp is none the origin record knows) is
+// replaced only when the user says so (changedondiskquestion); No leaves
+// it as it is, and nothing is written.
 SaveResult save(ProjectSession& session, int lb, const SaveContext& ctx = {});
 
 // The window's project written to another file (save as): the steps a save

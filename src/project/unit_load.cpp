@@ -40,8 +40,8 @@ void call(const Hook& hook, Args&&... args) {
 }
 
 // The unit left is brought up to date before another is shown: its order
-// is written back from the grids that still show it and its pending
-// recalculations run.
+// and its bills' numbers are written back from the grids that still show
+// it and its pending recalculations run.
 void leaveunit(ProjectSession& s) {
     double left = 0;
     if (!num::isNumeric(s.window.unittree.tag, &left)) return;
@@ -52,6 +52,7 @@ void leaveunit(ProjectSession& s) {
         ~Restore() { s.curunit = keep; }
     } restore{s, s.curunit};
     s.curunit = qint64(left);
+    step([&] { sheet::numberbills(s); });
     sheet::savesheetorder(s, 0);
     calc::loadjs(s, 0, 5);
 }

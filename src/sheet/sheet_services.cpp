@@ -668,10 +668,58 @@ void filloutlinegrid(project::ProjectSession& session) {
     }
 }
 
-void relinkquotas(project::ProjectSession& session) {
+namespace {
+
+// The sheets as the bills were last numbered: the connection, the unit
+// and the rows of the three sheet grids in their order, each by its id and
+// whether it is a bill. While all of these are the same, the stored
+// numbers (id1) follow the sheets, and only a bill whose quantity was
+// typed since (its own xs no longer its quantity) leaves its rows behind:
+// the numbering need not read the unit's rows again.
+struct Numbered {
+    const void* connection = nullptr;
+    qint64 unit = 0;
+    std::vector<qint64> shape;
+};
+
+std::unordered_map<const project::ProjectSession*, Numbered>& numberings() {
+    static std::unordered_map<const project::ProjectSession*, Numbered> numbered;
+    return numbered;
+}
+
+// The rows of sheets 1, 10 and 19 as the numbering reads them: each sheet
+// as its number negated, then its rows' ids, doubled, plus 1 for a bill.
+std::vector<qint64> sheetshape(project::ProjectSession& s) {
+    std::vector<qint64> shape;
+    for (int sheet : {1, 10, 19}) {
+        shape.push_back(-sheet);
+        const grid::GridData* g = s.window.mstj(sheet);
+        if (!g) continue;
+        for (int r = 2; r < g->rowCount(); ++r)
+            if (const auto id = gridrowid(*g, r))
+                shape.push_back(*id * 2 + (g->text(r, 3) == QStringLiteral("清单") ? 1 : 0));
+    }
+    return shape;
+}
+
+bool stillnumbered(project::ProjectSession& s, db::Database& db, qint64 unit) {
+    const auto found = numberings().find(&s);
+    if (found == numberings().end()) return false;
+    const Numbered& n = found->second;
+    if (n.connection != db.handle() || n.unit != unit || n.shape != sheetshape(s)) return false;
+    // Bills are few: read through the index on unit, sheet and kind.
+    return !db.scalar(QStringLiteral("SELECT 1 FROM tjb WHERE glid = ? AND bg IN (1, 10, 19) AND lb = '清单' "
+                                     "AND gcl IS NOT NULL AND xs IS NOT gcl LIMIT 1"),
+                      {unit})
+                .isValid();
+}
+
+// Every row of the unit's sheets numbered after its bill, from the grids.
+void numberrows(project::ProjectSession& session) {
     if (!session.projectdb) return;
     db::Database& db = *session.projectdb;
     if (session.curunit) {
+        numberings().erase(&session);
         // The unit's rows are all read here: their order is kept for the
         // next sheet order, when read outside any transaction of the caller.
         KeptOrder* kept = outsidetransactions(db) ? &keptorder(session) : nullptr;
@@ -703,6 +751,7 @@ void relinkquotas(project::ProjectSession& session) {
             }
             rows.write();
             t.commit();
+            numberings()[&session] = {db.handle(), *session.curunit, sheetshape(session)};
             if (kept) {
                 kept->start(db, *session.curunit);
                 kept->keep(rows.order());
@@ -712,8 +761,25 @@ void relinkquotas(project::ProjectSession& session) {
             ui::tellfailure(e);
         }
     }
+}
+
+}  // namespace
+
+void numberbills(project::ProjectSession& session) {
+    if (!session.projectdb || !session.curunit) return;
     try {
-        project::rolluptree(db);
+        if (stillnumbered(session, *session.projectdb, *session.curunit)) return;
+    } catch (const db::DbError&) {
+        // Numbered below, which tells what is wrong.
+    }
+    numberrows(session);
+}
+
+void relinkquotas(project::ProjectSession& session) {
+    if (!session.projectdb) return;
+    numberrows(session);
+    try {
+        project::rolluptree(*session.projectdb);
     } catch (const db::DbError& e) {
         ui::tellfailure(e);
     }
@@ -773,6 +839,7 @@ private:
 }  // namespace
 
 void forgetkeptorder(const project::ProjectSession& session) {
+    numberings().erase(&session);
     const auto found = keptorders().find(&session);
     if (found == keptorders().end()) return;
     found->second->unhook(session.projectdb.get());

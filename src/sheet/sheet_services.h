@@ -65,7 +65,14 @@ void filloutlinegrid(project::ProjectSession& session);
 // grid order) gets the number of the bill it belongs to in id1 and that
 // bill's quantity in xs, and syid its grid row; then the unit tree's totals
 // are rolled up. One transaction; a failure is rolled back and reported.
+// numberbills is the same without the roll-up: a save and the unit left
+// store the bills' numbers and quantities in the order the sheets show,
+// whatever rows were inserted, moved or retyped since. The unit's rows are
+// read again only when the sheets hold other rows, in another order or of
+// another kind than at the last numbering of the unit, or a bill's
+// quantity was typed since.
 void relinkquotas(project::ProjectSession& session);
+void numberbills(project::ProjectSession& session);
 
 // savesheetorder(mode): writes the order and tree of the grids into tjb:
 // syid (grid row), dwxs (parent: the last row of the level above; a
@@ -81,7 +88,8 @@ bool savesheetorder(project::ProjectSession& session, int mode);
 // sheet order, which then reads again only the rows changed since; it
 // reads them all when a change may have gone unseen. keptorderusable:
 // whether the next one starts from the kept rows. forgetkeptorder lets
-// them go, and stops watching the window's project database.
+// them go (and what numberbills watches), and stops watching the window's
+// project database.
 bool keptorderusable(const project::ProjectSession& session);
 void forgetkeptorder(const project::ProjectSession& session);
 

@@ -18,6 +18,9 @@ TEST(CommandLineTest, TakesTheFirstFileArgument) {
               QStringLiteral("/p/My File.vxqd"));
     EXPECT_EQ(gj::app::commandlinefile({"gujia", "--home=/h", "--verbose", "a.tkq"}),
               QStringLiteral("a.tkq"));
+    // Quotes inside a path are part of it.
+    EXPECT_EQ(gj::app::commandlinefile({"gujia", "/p/\"甲\"方/x.vxqd"}), QStringLiteral("/p/\"甲\"方/x.vxqd"));
+    EXPECT_EQ(gj::app::commandlinefile({"gujia", "\"/p/\"甲\"方/x.vxqd\""}), QStringLiteral("/p/\"甲\"方/x.vxqd"));
 }
 
 TEST(CommandLineTest, GoesByTheFilesOwnExtension) {

@@ -12,6 +12,10 @@
 //   saveas HOME FILE TARGET MARK    open FILE, set 标记 to MARK and save it
 //                                   as TARGET (另存为)
 //   hold HOME FILE                  open FILE and wait to be killed
+//   share HOME FILE MARK            open FILE that another program has open
+//                                   (its question answered Yes), set 标记 to
+//                                   MARK, save, print "saved" and end with
+//                                   the window left as it is
 //   hang DATABASE COMMITTED PENDING [log]
 //                                   commit rows to 标记 rows of xtxx, then
 //                                   wait inside a transaction that has
@@ -166,6 +170,30 @@ int race(const QString& home, const QString& file, const QString& go, int edits)
     say(QStringLiteral("edited"));
     for (int i = 0; i < 60000 && !QFileInfo::exists(go + QStringLiteral(".stop")); ++i) QThread::usleep(500);
     std::_Exit(0);  // as a program that goes on working: nothing is closed
+}
+
+// A second program on a project another one has open: the question that
+// it is open there is answered Yes; anything else as PrintingPrompter.
+class SharingPrompter : public PrintingPrompter {
+public:
+    ui::Answer prompt(ui::Style style, const QString& text, const QString& title) override {
+        if (text.contains(QStringLiteral("是否仍然打开"))) {
+            say(QStringLiteral("question: ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            return ui::Answer::Yes;
+        }
+        return PrintingPrompter::prompt(style, text, title);
+    }
+};
+
+int share(const QString& home, const QString& file, const QString& mark) {
+    ui::setPrompter(std::make_unique<SharingPrompter>());
+    Opened o;
+    if (!openproject(o, home, file)) return 2;
+    project::ProjectSession& s = *o.session;
+    project::writextxx(*s.projectdb, QStringLiteral("标记"), mark);
+    if (!project::save(s, 1, {home, {}}).ok) return 4;
+    say(QStringLiteral("saved"));
+    std::_Exit(0);  // the window stays open: nothing is closed
 }
 
 int hold(const QString& home, const QString& file) {
@@ -344,6 +372,10 @@ int main(int argc, char** argv) {
         files::ProgramFolder::setHome(a[2]);
         return hold(a[2], a[3]);
     }
+    if (a.size() >= 5 && a[1] == QLatin1String("share")) {
+        files::ProgramFolder::setHome(a[2]);
+        return share(a[2], a[3], a[4]);
+    }
     if (a.size() >= 5 && a[1] == QLatin1String("hang"))
         return hang(a[2], a[3].toInt(), a[4].toInt(), a.size() >= 6 && a[5] == QLatin1String("log"));
     if (a.size() >= 5 && a[1] == QLatin1String("bidxml")) {
@@ -362,6 +394,6 @@ int main(int argc, char** argv) {
         files::ProgramFolder::setHome(a[2]);
         return outcome(a[2], a[3]);
     }
-    std::fputs("usage: project_process session|saveas|race|hold|hang|bidxml|import|prjimport|outcome ...\n", stderr);
+    std::fputs("usage: project_process session|saveas|race|hold|share|hang|bidxml|import|prjimport|outcome ...\n", stderr);
     return 64;
 }

@@ -32,9 +32,10 @@ Frmmm::Frmmm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(label);
     layout->addWidget(m_text);
     layout->addLayout(buttons);
+    // Enter in the box presses 确定, the default button, once: the box
+    // passes the key on to the dialog.
     connect(m_ok, &QPushButton::clicked, this, &Frmmm::ok);
     connect(m_cancel, &QPushButton::clicked, this, &Frmmm::cancel);
-    connect(m_text, &QLineEdit::returnPressed, this, &Frmmm::ok);
 }
 
 bool Frmmm::ask(const std::function<bool(const QString&)>& check) {
@@ -48,7 +49,13 @@ void Frmmm::ok() {
     const QString typed = m_text->text();
     // The typed text leaves the box whatever the answer.
     m_text->clear();
-    if (m_check && m_check(typed)) accept();
+    if (m_check && m_check(typed)) {
+        accept();
+        return;
+    }
+    // Refused: the next try is typed into the box again.
+    activateWindow();
+    m_text->setFocus(Qt::OtherFocusReason);
 }
 
 void Frmmm::cancel() {

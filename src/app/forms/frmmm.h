@@ -1,8 +1,9 @@
 #pragma once
 // The project password prompt (要求输入密码): a masked text box, OK and
 // Cancel. The check it is given decides each typed text and tells a wrong
-// one itself; the prompt then clears the text and stays open. Cancel
-// clears the text and closes. Enter presses OK.
+// one itself; the prompt then clears the text and stays open with the
+// cursor in the box. Cancel clears the text and closes. Enter presses OK,
+// once.
 #include <QDialog>
 #include <functional>
 

@@ -331,6 +331,9 @@ void Frmxd::tabchanged(int index) {
 void Frmxd::showtab(int tab) {
     m_name->clear();
     m_engine->state().name.clear();
+    // Each showing starts as the first one did.
+    m_engine->restart();
+    showstate();
     m_tabs->setCurrentIndex(tab);
     tabchanged(tab);
 }

@@ -43,7 +43,8 @@ public:
     // the bars' style. False when no library is there.
     bool loadwizard(const ProductConfig& config, const QString& regioncode, const QString& productname,
                     const QString& commandlinefile);
-    // The new and open commands: name cleared, tab 0 or 1 chosen.
+    // The new and open commands: name cleared, the create tab as the
+    // wizard first offers it (QuickWizard::restart), tab 0 or 1 chosen.
     void showtab(int tab);
     // Cmdsd(0).
     void pressok();

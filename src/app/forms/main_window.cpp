@@ -188,7 +188,8 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
         if (!self || !s || !s->projectdb || !s->projectdb->isOpen()) return;
         exchange::Frmdrxm dialog(*s, self.data());
         const FileCommandContext ctx = self->m_dispatcher->filecontext();
-        dialog.load(ctx.wizardfolder ? ctx.wizardfolder() : ctx.programfolder);
+        // A read cancelled at the file's password ends the command.
+        if (!dialog.load(ctx.wizardfolder ? ctx.wizardfolder() : ctx.programfolder)) return;
         dialog.exec();
         if (app::Fortb* w = app::Fortb::windowof(s)) w->syncunittree();
     };

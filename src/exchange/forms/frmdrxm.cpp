@@ -66,20 +66,26 @@ Frmdrxm::Frmdrxm(project::ProjectSession& session, QWidget* parent) : QDialog(pa
     resize(360, 420);
 }
 
-void Frmdrxm::load(const QString& folder) {
+bool Frmdrxm::load(const QString& folder) {
     const QString file = common::filedialog({}, 1, folder, QStringLiteral("导入工程文件"),
                                             QStringLiteral("造价文件|*.vxqd|"), QStringLiteral("vxqd"),
                                             QStringLiteral("vxqd"));
-    if (!file.isEmpty()) showfile(file);
+    return file.isEmpty() || showfile(file);
 }
 
-void Frmdrxm::showfile(const QString& file) {
-    m_file = file;
+bool Frmdrxm::showfile(const QString& file) {
     m_tree->clear();
+    bool cancelled = false;
+    const QList<ImportUnit> units = readunits(file, &cancelled);
+    if (cancelled) {
+        m_file.clear();
+        return false;
+    }
+    m_file = file;
     // Each node under the node last added one level above it; five levels.
     QTreeWidgetItem* last[6] = {};
     QTreeWidgetItem* first = nullptr;
-    for (const ImportUnit& u : readunits(file)) {
+    for (const ImportUnit& u : units) {
         const int level = u.level();
         if (level < 1 || level > 5) continue;
         QTreeWidgetItem* parent = level == 1 ? nullptr : last[level - 1];
@@ -95,6 +101,7 @@ void Frmdrxm::showfile(const QString& file) {
     }
     m_tree->expandAll();
     if (first) m_tree->setCurrentItem(first);
+    return true;
 }
 
 int Frmdrxm::ok() {

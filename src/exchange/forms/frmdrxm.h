@@ -24,10 +24,12 @@ class Frmdrxm : public QDialog {
 public:
     Frmdrxm(project::ProjectSession& session, QWidget* parent = nullptr);
     // Load: the file asked for in `folder` ("导入工程文件"); a cancel leaves
-    // the tree empty.
-    void load(const QString& folder);
+    // the tree empty. False when the user cancelled at the chosen file's
+    // password: there is nothing to show, and the dialog is not shown.
+    bool load(const QString& folder);
     // The tree of `file` (the dialog's tag); empty when it cannot be read.
-    void showfile(const QString& file);
+    // False when the user cancelled at the file's password.
+    bool showfile(const QString& file);
     QTreeWidget* tree2() const { return m_tree; }
     QPushButton* cmdex(int i) const { return i == 1 ? m_ok : m_cancel; }
     QString file() const { return m_file; }

@@ -294,6 +294,72 @@ TEST_F(FeeFileRoad, AnItemMovedToAnotherFeeFileIsPricedByIt) {
     EXPECT_TRUE(test::prompts().texts().isEmpty()) << test::prompts().texts().join('\n').toStdString();
 }
 
+// A1-2 stands on fee file 1; fee file 3 (made with 新建 and 打开 on the
+// fee-program tab) is the program shown when 20 is typed into its 企业管理费
+// and 是 is said to 单独取费. The item's own new program is the program the
+// rate was typed into, with the 20: file 3 is back at 15, file 1 keeps 15,
+// and A1-2 is priced at 20 % at once, after 汇总计算 and in the file saved.
+TEST_F(FeeFileRoad, ARateTypedForAnItemLivesInItsOwnCopyOfTheProgramShown) {
+    const qint64 item = excavation();
+    if (HasFatalFailure() || !item) return;
+    summarise();
+    const double glf1 = stored(item, "glf"), lr1 = stored(item, "lr"), dj1 = stored(item, "dj");
+    ASSERT_GT(glf1, 0);
+    feeprogramtab(item);
+    const double rate1 = num::val(data(6).text(programrow(QStringLiteral("企业管理费")), fieldcolumn(6, "fl1")));
+    ASSERT_EQ(rate1, 15);
+    ASSERT_EQ(num::val(data(6).text(programrow(QStringLiteral("利润")), fieldcolumn(6, "fl1"))), 10);
+    ASSERT_EQ(newfeefile(QStringLiteral("土方取费")), 3);
+    common::setFileChooser(
+        std::make_unique<test::OneFile>(test::programFolder() + QStringLiteral("/子目取费/演示建筑工程.vxzj")));
+    windowbutton(QStringLiteral("打开(&O)"))->click();
+    settle();
+    ASSERT_EQ(session()->curfeefile, 3);
+    // File 3 differs from file 1 in its 利润, so that the copy shows which
+    // program it was made from.
+    typerate(QStringLiteral("利润"), QStringLiteral("9"));
+    ASSERT_EQ(text(QStringLiteral("SELECT fy FROM tjb WHERE id = %1").arg(item)), QStringLiteral("1"));
+
+    // A1-2 current, file 3 shown: 20 typed, 是.
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    typeat(6, programrow(QStringLiteral("企业管理费")), fieldcolumn(6, "fl1"), QStringLiteral("20"));
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否把当前子目设置为单独取费!")});
+    const QString own = text(QStringLiteral("SELECT fy FROM tjb WHERE id = %1").arg(item));
+    ASSERT_FALSE(own == QStringLiteral("1") || own == QStringLiteral("3")) << own.toStdString();
+    const auto rates = [&](const QString& file) {
+        return text(QStringLiteral("SELECT group_concat(fl1, '/') FROM (SELECT fl1 FROM zjb WHERE glid = %1 AND fy = '%2' "
+                                   "AND dh IN ('glf', 'lr') ORDER BY dh)")
+                        .arg(unit)
+                        .arg(file));
+    };
+    // glf / lr of each program.
+    EXPECT_EQ(rates(own), QStringLiteral("20/9"));
+    EXPECT_EQ(rates(QStringLiteral("3")), QStringLiteral("15/9"));
+    EXPECT_EQ(rates(QStringLiteral("1")), QStringLiteral("15/10"));
+    // The panel shows the item's own program with the rate typed.
+    EXPECT_EQ(session()->curfeefile, own.toInt());
+    EXPECT_EQ(data(6).text(programrow(QStringLiteral("企业管理费")), fieldcolumn(6, "fl1")), QStringLiteral("20"));
+
+    // 管理费 at 20 % of the base it had at 15 %, 利润 at 9 % where 10 %.
+    const double glf20 = glf1 * 20 / 15, lr9 = lr1 * 9 / 10;
+    const double dj20 = dj1 - glf1 - lr1 + glf20 + lr9;
+    summarise();
+    EXPECT_NEAR(stored(item, "glf"), glf20, 0.011);
+    EXPECT_NEAR(stored(item, "dj"), dj20, 0.011);
+    EXPECT_NEAR(num::val(shown(item, "dj")), dj20, 0.011);
+    click(QStringLiteral("miFSave"));
+    db::Database saved;
+    saved.open(session()->projectpath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(test::rowsof(saved, QStringLiteral("SELECT fy FROM tjb WHERE id = ?"), {item}), QStringList{own});
+    EXPECT_EQ(test::rowsof(saved,
+                           QStringLiteral("SELECT fy, fl1 FROM zjb WHERE glid = ? AND dh = 'glf' AND fy IN ('1', '3', ?) "
+                                          "ORDER BY fy"),
+                           {unit, own}),
+              (QStringList{QStringLiteral("1|15"), QStringLiteral("3|15"), own + QStringLiteral("|20")}));
+    EXPECT_NEAR(saved.scalar(QStringLiteral("SELECT glf FROM tjb WHERE id = ?"), {item}).toDouble(), glf20, 0.011);
+}
+
 // A message box waits for the user in an event loop of its own, where the
 // window goes on drawing and its timers run: the scripted answers of the
 // test prompter, given from such a loop.

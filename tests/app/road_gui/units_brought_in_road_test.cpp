@@ -116,6 +116,27 @@ protected:
         EXPECT_EQ(app::windowslots().sideslot(), nullptr);
         return listed;
     }
+    // 导入工程 on the node `on` of the current window, `file` chosen: whether
+    // the list 导入工程项目 came up (its 确定 is pressed when it did).
+    bool importlisted(const QString& on, const QString& file) {
+        common::setFileChooser(std::make_unique<OneFile>(file));
+        bool listed = false;
+        QTimer t;
+        t.setInterval(20);
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<exchange::Frmdrxm*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            t.stop();
+            listed = true;
+            d->cmdex(1)->click();
+        });
+        t.start();
+        unittreemenu(on, "Tooldrgc");
+        common::setFileChooser(nullptr);
+        settle();
+        EXPECT_EQ(app::windowslots().sideslot(), nullptr);
+        return listed;
+    }
     // 导入工程 on the node `on` of the current window: the file answers the
     // dialog's file question, every node named `tick` is ticked, then 确定.
     void importunit(const QString& on, const QString& file, const QString& tick) {
@@ -197,7 +218,8 @@ TEST_F(UnitsBroughtInRoad, AUnitPastedOrImportedIsPricedAsItsOwnRows) {
 
 // A locked source: 粘贴工程 and 导入工程 ask for its password before they
 // add anything, once, and 取消 there adds nothing (no node, no unit, no
-// row); the right password brings the unit in.
+// row); 导入工程 then ends without leaving its list open. The right
+// password brings the unit in.
 TEST_F(UnitsBroughtInRoad, ALockedSourceAsksOnceAndACancelAddsNothing) {
     startwithnewproject(QStringLiteral("加密工程"));
     if (HasFatalFailure()) return;
@@ -222,9 +244,13 @@ TEST_F(UnitsBroughtInRoad, ALockedSourceAsksOnceAndACancelAddsNothing) {
         std::function<void()> act;
     } roads[] = {
         {"粘贴工程", [&] { unittreemenu(QStringLiteral("演示单位工程"), "Toolpase"); }},
-        {"导入工程 of a unit", [&] { importunit(QStringLiteral("演示单项工程"), locked, QStringLiteral("演示单位工程")); }},
-        // A group ticked: a group node and its unit would be added.
-        {"导入工程 of a single works", [&] { importunit(QStringLiteral("演示单项工程"), locked, QStringLiteral("演示单项工程")); }},
+        // The list of the file's units is not shown (an empty list whose
+        // 确定 would ask again).
+        {"导入工程",
+         [&] {
+             EXPECT_FALSE(importlisted(QStringLiteral("演示单项工程"), locked)) << "an empty list was left open";
+             EXPECT_EQ(prompts, 1);
+         }},
         // 引用工程造价文件 on 分部分项: the file's rows are never listed.
         {"引用工程造价文件", [&] { EXPECT_FALSE(referencelisted(locked)); }},
     };

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -75,11 +76,16 @@ TEST(Frmmm, AWrongPasswordKeepsThePromptOpenAndCancelClearsIt) {
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.text1()->text().isEmpty());
     EXPECT_EQ(prompts().texts(), QStringList{project::kWrongPassword});
+    // Enter presses OK once.
+    f.text1()->setText(QStringLiteral("wrong2"));
+    QTest::keyClick(f.text1(), Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(prompts().texts(), (QStringList{project::kWrongPassword, project::kWrongPassword}));
     f.text1()->setText(QStringLiteral("right"));
-    emit f.text1()->returnPressed();  // Enter presses OK
+    QTest::keyClick(f.text1(), Qt::Key_Return);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), QDialog::Accepted);
-    EXPECT_EQ(checked, (QStringList{"wrong", "right"}));
+    EXPECT_EQ(checked, (QStringList{"wrong", "wrong2", "right"}));
 
     app::Frmmm g;
     g.show();
