@@ -60,7 +60,6 @@ set(GUJIA_FUZZ_UNLINKED_SOURCES
   conversions/batch_conversions.cpp
   conversions/main_material_conversion.cpp
   conversions/new_fee_file.cpp
-  conversions/offshore.cpp
   conversions/project_adjustments.cpp
   conversions/provisional_sums.cpp
   conversions/rule_conversion.cpp
