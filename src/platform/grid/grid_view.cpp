@@ -61,6 +61,16 @@ GridView::GridView(GridData* grid, QWidget* parent) : QTableView(parent), m_grid
             &QScrollBar::setValue);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(),
             &QScrollBar::setValue);
+    // An overlay lays its rows out later than the main view may scroll to
+    // them: a row added at the foot of a sheet scrolled to its end is
+    // scrolled to before the overlay's range has room for it, and the
+    // value it was given was cut to its old end. Once its range follows,
+    // it takes the main view's value again, so the frozen columns stay on
+    // their rows.
+    connect(m_left->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { m_left->verticalScrollBar()->setValue(verticalScrollBar()->value()); });
+    connect(m_top->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { m_top->horizontalScrollBar()->setValue(horizontalScrollBar()->value()); });
 
     connect(grid, &GridData::resetDone, this, [this] {
         m_delegate->tokenWidths.clear();

@@ -36,6 +36,8 @@ public:
     int frozenWidth() const;
     // The overlay that shows the frozen rows.
     QTableView* frozenRowsView() const { return m_top; }
+    // The overlay that shows the frozen columns.
+    QTableView* frozenColumnsView() const { return m_left; }
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 

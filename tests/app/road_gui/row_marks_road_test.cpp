@@ -1,0 +1,173 @@
+// Every row's marks stand on that row: the frozen column of the sheet (the
+// outline icons, the bills' 序号) beside the row it belongs to on every
+// road that scrolls the sheet, the panes and counts below the sheet of the
+// row and page shown, the figures shown at the places they are priced with.
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+
+#include "demo_estimate.h"
+#include "support/drawn_texts.h"
+
+namespace gj::test {
+namespace {
+
+class RowMarksRoad : public DemoEstimate {
+protected:
+    // The window as the screen shows it, kept where GUJIA_GALLERY names a
+    // folder (what the offscreen screen holds: painted bit by bit as the
+    // program paints, not painted afresh for the picture).
+    void shoot(const QString& name) {
+        const QString folder = qEnvironmentVariable("GUJIA_GALLERY");
+        if (folder.isEmpty()) return;
+        EXPECT_TRUE(main()->screen()->grabWindow(main()->winId()).save(folder + QLatin1Char('/') + name +
+                                                                        QStringLiteral(".png")));
+    }
+    int sheetrow(const QString& name) { return sheet1().findRow(name, 2, 4); }
+    // A row put in on row `at` by the tool `tool` (插入清单, 插入), its code
+    // and quantity typed; its id.
+    qint64 typedrow(const char* tool, int at, const QString& code, double quantity) {
+        select(at, 2);
+        click(QString::fromLatin1(tool));
+        const qint64 id = rowid(sheet1().currentRow());
+        typeinto(rowof(id), 2, code);
+        typeinto(rowof(id), 8, QString::number(quantity));
+        return id;
+    }
+    // The sheet dragged to its top and then to its end by its scroll bar,
+    // and the row `id` clicked there (the last row shown whole, for none).
+    void clickatend(qint64 id = 0) {
+        grid::GridView* v = window()->mstj(1);
+        for (int to : {v->verticalScrollBar()->minimum(), v->verticalScrollBar()->maximum()}) {
+            v->verticalScrollBar()->setValue(to);
+            settle();
+        }
+        int row = 2;
+        for (int r = 2; r < sheet1().rowCount(); ++r)
+            if (!v->isRowHidden(r) && v->visualRect(v->cellIndex(r, 2)).bottom() <= v->viewport()->height()) row = r;
+        if (id) row = rowof(id);
+        const QRect at = v->visualRect(v->cellIndex(row, 2));
+        ASSERT_TRUE(at.top() >= 0 && at.bottom() <= v->viewport()->height()) << "row " << row << " is not shown";
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at.center());
+        settle();
+        prompts().clear();
+    }
+    // The rows shown whose marks in the frozen column are drawn elsewhere
+    // than the row: "name: marks at y, row at y'".
+    QStringList marksoff() {
+        grid::GridView* v = window()->mstj(1);
+        QTableView* frozen = v->frozenColumnsView();
+        QStringList off;
+        if (!frozen || !frozen->isVisible()) return {QStringLiteral("no frozen column")};
+        for (int r = 2; r < sheet1().rowCount(); ++r) {
+            if (v->isRowHidden(r)) continue;
+            const QRect row = v->visualRect(v->cellIndex(r, 2));
+            if (row.bottom() < 0 || row.top() > v->viewport()->height()) continue;
+            // Both where the grid shows them.
+            const int marks = frozen->viewport()->mapTo(v, frozen->visualRect(v->cellIndex(r, 0)).topLeft()).y();
+            const int at = v->viewport()->mapTo(v, row.topLeft()).y();
+            if (marks != at)
+                off << QStringLiteral("%1 %2 (序号 %3): marks at %4, row at %5")
+                           .arg(sheet1().text(r, 2), sheet1().text(r, 4), sheet1().text(r, 0))
+                           .arg(marks)
+                           .arg(at);
+        }
+        return off;
+    }
+};
+
+// The bill template with its project list, bills and quota items typed
+// under its headings until the sheet scrolls. Dragged to its end, each road
+// that adds, removes or folds rows there (插入清单, a quota double-clicked
+// in the library list and 插入 after it, 粘贴, 删除, 自动统计钢筋制作子目,
+// 定位子目) leaves every outline icon and bill number on its row.
+TEST_F(RowMarksRoad, TheFrozenColumnScrollsWithTheSheetOnEveryRoadThatMovesIt) {
+    startwithnewproject(QStringLiteral("冻结列"), QStringLiteral("演示清单计价"), true);
+    if (HasFatalFailure()) return;
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    const qint64 earth = typedrow("miEqd", sheetrow(QStringLiteral("1.1.1.1 土方工程")), QStringLiteral("010101001"), 100);
+    typedrow("miEinsert", rowof(typedrow("miEinsert", rowof(earth), QStringLiteral("A1-1"), 100)), QStringLiteral("A1-2"), 100);
+    const qint64 fill = typedrow("miEqd", sheetrow(QStringLiteral("1.1.1.2 回填")), QStringLiteral("010103001"), 50);
+    typedrow("miEinsert", rowof(fill), QStringLiteral("A1-23"), 50);
+    const qint64 brick = typedrow("miEqd", sheetrow(QStringLiteral("1.1.2.1 砖砌体")), QStringLiteral("010401001"), 20);
+    typedrow("miEinsert", rowof(brick), QStringLiteral("A2-4"), 20);
+    const qint64 slab = typedrow("miEqd", sheetrow(QStringLiteral("1.1.3.4 现浇混凝土板")), QStringLiteral("010505001"), 20);
+    typedrow("miEinsert", rowof(slab), QStringLiteral("A4-1"), 20);
+    // The last bill of the sheet, with an item that consumes steel.
+    const qint64 roof = typedrow("miEqd", sheetrow(QStringLiteral("1.1.4 其他工程")), QStringLiteral("010902003"), 80);
+    typedrow("miEinsert", rowof(roof), QStringLiteral("A5-9"), 80);
+    grid::GridView* v = window()->mstj(1);
+    ASSERT_GT(v->verticalScrollBar()->maximum(), 0) << "the sheet does not scroll";
+    EXPECT_EQ(marksoff(), QStringList()) << "the rows typed";
+
+    // 插入清单 on the last bill: the new bill goes below its items, past
+    // the sheet's foot.
+    clickatend(roof);
+    shoot(QStringLiteral("frozen_before_insert"));
+    click(QStringLiteral("miEqd"));
+    const qint64 gutter = rowid(sheet1().currentRow());
+    typeinto(rowof(gutter), 2, QStringLiteral("010902004"));
+    EXPECT_EQ(sheet1().text(rowof(gutter), 3), QStringLiteral("清单"));
+    EXPECT_EQ(marksoff(), QStringList()) << "插入清单";
+    shoot(QStringLiteral("frozen_after_insert"));
+
+    // 定额库 on the library pane, a chapter clicked, a quota of its list
+    // double-clicked: it goes in under the new bill; then 插入 on it.
+    clickatend(gutter);
+    lowerpage(window()->sstab1(1)->tabText(0));
+    QAction* quotas = window()->abar1(0)->findChild<QAction*>(QStringLiteral("butde"));
+    ASSERT_TRUE(quotas);
+    quotas->trigger();
+    settle();
+    QTreeWidget* chapters = window()->tree1(2);
+    const auto found = chapters->findItems(QStringLiteral("人工土方"), Qt::MatchContains | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    chapters->scrollToItem(found[0]);
+    QTest::mouseClick(chapters->viewport(), Qt::LeftButton, {}, chapters->visualItemRect(found[0]).center());
+    settle();
+    grid::GridView* list = window()->mstj(2);
+    const int line = list->grid()->findRow(QStringLiteral("A1-3"), 1, 2);
+    ASSERT_GT(line, 0);
+    const int rows = sheet1().rowCount();
+    const QPoint quota = list->visualRect(list->cellIndex(line, 2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, quota);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, quota);
+    settle();
+    EXPECT_GT(sheet1().rowCount(), rows) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(marksoff(), QStringList()) << "a double-click in the library list";
+    clickatend();
+    click(QStringLiteral("miEinsert"));
+    EXPECT_EQ(prompts().texts(), QStringList());
+    EXPECT_EQ(marksoff(), QStringList()) << "插入 after the double-click";
+
+    // The brick bill copied and pasted on the last bill.
+    clickcell(1, rowof(brick), 2);
+    click(QStringLiteral("miECopy"));
+    clickatend(gutter);
+    click(QStringLiteral("miEPaste"));
+    EXPECT_EQ(prompts().texts(), QStringList());
+    EXPECT_EQ(marksoff(), QStringList()) << "粘贴";
+
+    clickatend();
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEDelete"));
+    prompts().dropanswers();
+    EXPECT_EQ(marksoff(), QStringList()) << "删除";
+
+    // The steel of A5-9 made into a fabrication item under its bill.
+    clickatend();
+    const int before = sheet1().rowCount();
+    click(QStringLiteral("miEgjjs"));
+    EXPECT_GT(sheet1().rowCount(), before) << prompts().texts().join('\n').toStdString();
+    EXPECT_EQ(marksoff(), QStringList()) << "自动统计钢筋制作子目";
+
+    for (int fold = 0; fold < 2; ++fold) {
+        clickatend();
+        click(QStringLiteral("miEfindde"));
+        EXPECT_EQ(marksoff(), QStringList()) << "定位子目 " << fold;
+    }
+}
+
+}  // namespace
+}  // namespace gj::test
