@@ -372,6 +372,17 @@ void GridView::fillColumn(int col, int marginTwips) {
 
 void GridView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    // The current row, shown before the grid grew shorter (a splitter
+    // dragged, a pane below it opened), stays shown: the rows scroll up
+    // under it instead of hiding it below the grid's new foot.
+    const int height = viewport()->height();
+    const int row = currentIndex().row();
+    if (m_grid && height < m_viewportHeight && row >= m_grid->fixedRows() && !isRowHidden(row)) {
+        const int top = rowViewportPosition(row), bottom = top + rowHeight(row);
+        if (top >= frozenHeight() && top < m_viewportHeight && bottom > height)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + std::min(bottom - height, top - frozenHeight()));
+    }
+    m_viewportHeight = height;
     updateOverlays();
 }
 

@@ -86,6 +86,7 @@ private:
     int m_resizeCol = -1;  // column whose border is being dragged
     int m_resizeStartX = 0;
     int m_resizeStartWidth = 0;
+    int m_viewportHeight = 0;  // the viewport's height at the last resize
 };
 
 }  // namespace gj::grid

@@ -169,5 +169,71 @@ TEST_F(RowMarksRoad, TheFrozenColumnScrollsWithTheSheetOnEveryRoadThatMovesIt) {
     }
 }
 
+// 子目标准换算 on a quota with a step and a mix conversion (A6-1, a screed
+// of 20 mm, steps of 5 mm, its mortar), and its lower tab 子目换算 clicked:
+// the sheet keeps its rows and A6-1 stays shown whole; the splitter
+// dragged down gives the sheet more room, dragged up it keeps A6-1 shown.
+TEST_F(RowMarksRoad, TheConversionPageLeavesTheSheetItsRoomAndTheCurrentRowInView) {
+    startwithnewproject(QStringLiteral("换算面板"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(
+        QStringLiteral("011101001"), 100,
+        {{QStringLiteral("A1-1"), 100}, {QStringLiteral("A1-2"), 100}, {QStringLiteral("A1-21"), 100},
+         {QStringLiteral("A2-4"), 10}, {QStringLiteral("A6-1"), 100}});
+    ASSERT_EQ(ids.size(), 7);
+    const qint64 screed = ids[6];
+    grid::GridView* sheet = window()->mstj(1);
+    QSplitter* split = window()->findChild<QSplitter*>(QStringLiteral("Labre(0)"));
+    ASSERT_TRUE(split);
+    QTabWidget* lower = window()->sstab1(1);
+    // Where A6-1 shows in the sheet: "" when whole, else what is wrong.
+    const auto screedshown = [&]() -> QString {
+        const int row = rowof(screed);
+        const QRect at = sheet->visualRect(sheet->cellIndex(row, 2));
+        if (at.top() >= sheet->frozenHeight() && at.bottom() < sheet->viewport()->height()) return {};
+        return QStringLiteral("A6-1 at %1..%2 of a sheet %3 high").arg(at.top()).arg(at.bottom()).arg(sheet->viewport()->height());
+    };
+    clickcell(1, rowof(screed), 2);
+    const int room = sheet->viewport()->height();
+    shoot(QStringLiteral("conversion_before"));
+
+    click(QStringLiteral("miEhs"));
+    EXPECT_EQ(lower->tabText(lower->currentIndex()), QStringLiteral("子目换算"));
+    QWidget* step = window()->findChild<QWidget*>(QStringLiteral("Frahs(2)"));
+    QWidget* mix = window()->findChild<QWidget*>(QStringLiteral("Frahs(1)"));
+    ASSERT_TRUE(step && mix);
+    EXPECT_TRUE(step->isVisible() && mix->isVisible()) << "A6-1's step and mix are not shown";
+    EXPECT_GE(sheet->viewport()->height(), room) << "子目标准换算 took the sheet's rows";
+    EXPECT_EQ(screedshown(), QString()) << "子目标准换算";
+    shoot(QStringLiteral("conversion_after"));
+
+    // Another tab, then 子目换算 clicked.
+    lowerpage(QStringLiteral("清单定额库"));
+    lowerpage(QStringLiteral("子目换算"));
+    EXPECT_GE(sheet->viewport()->height(), room) << "the tab 子目换算 took the sheet's rows";
+    EXPECT_EQ(screedshown(), QString()) << "the tab 子目换算";
+
+    // The splitter's handle dragged with the mouse, by `dy` pixels.
+    const auto drag = [&](int dy) {
+        QWidget* handle = split->handle(1);
+        const QPoint from = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, dy)), handle->mapToGlobal(QPointF(from + QPoint(0, dy))),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(0, dy));
+        settle();
+    };
+    const int shown = sheet->viewport()->height();
+    drag(40);
+    EXPECT_GE(sheet->viewport()->height(), shown + 40) << "the splitter gave the sheet no room";
+    // Up until the sheet's foot would run 30 pixels above A6-1's.
+    const int foot = sheet->visualRect(sheet->cellIndex(rowof(screed), 2)).bottom();
+    drag(foot - 30 - sheet->viewport()->height());
+    EXPECT_LE(sheet->viewport()->height(), foot - 20) << "the splitter did not move up";
+    EXPECT_EQ(screedshown(), QString()) << "the splitter dragged up";
+    EXPECT_EQ(rowid(sheet1().currentRow()), screed);
+}
+
 }  // namespace
 }  // namespace gj::test
