@@ -1023,6 +1023,10 @@ void Fortb::switchuppertab(int tab) {
     // category selected (a new project's first visit included).
     if (tab == 4) showresourcecategory(*this);
     showlowertabs(r.lowertabs);
+    // The lower tabs of a sheet tab are those of the row at its cursor (a
+    // quota's 子目工料机, a bill's 项目特征), also before any row is clicked:
+    // the window may have opened on another tab.
+    if (r.lowertabs) settabsforrow();
     if (r.unitpricepane) setdjtab(0);
     applytools(r.tools);
     toolsowner() = m_session.slot();

@@ -2,7 +2,9 @@
 // outline icons, the bills' 序号) beside the row it belongs to on every
 // road that scrolls the sheet, the panes and counts below the sheet of the
 // row and page shown, the figures shown at the places they are priced with.
+#include <QLabel>
 #include <QScreen>
+#include <QStatusBar>
 #include <QScrollBar>
 #include <QSplitter>
 
@@ -233,6 +235,65 @@ TEST_F(RowMarksRoad, TheConversionPageLeavesTheSheetItsRoomAndTheCurrentRowInVie
     EXPECT_LE(sheet->viewport()->height(), foot - 20) << "the splitter did not move up";
     EXPECT_EQ(screedshown(), QString()) << "the splitter dragged up";
     EXPECT_EQ(rowid(sheet1().currentRow()), screed);
+}
+
+// A bill with two quota items, priced, the cursor left on the second item,
+// saved, closed and opened again from the recent list: on 分部分项 the
+// lower tabs are the quota's (子目工料机 …) before any row is clicked, as
+// after a click on it. 工料机汇总's band counts the resources it lists,
+// those the file holds.
+TEST_F(RowMarksRoad, AReopenedProjectShowsTheTabsOfTheRowAndCountsTheRowsShown) {
+    startwithnewproject(QStringLiteral("重开"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 100,
+                                                 {{QStringLiteral("A1-1"), 100}, {QStringLiteral("A1-21"), 100}});
+    ASSERT_EQ(ids.size(), 4);
+    click(QStringLiteral("miEzjs"));
+    clickcell(1, rowof(ids[3]), 2);
+    const auto strip = [&] {
+        QTabWidget* lower = window()->sstab1(1);
+        QStringList shown;
+        for (int i = 0; i < lower->count(); ++i)
+            if (lower->isTabVisible(i)) shown << lower->tabText(i);
+        return shown;
+    };
+    const QStringList quota = strip();
+    ASSERT_TRUE(quota.contains(QStringLiteral("子目工料机"))) << quota.join(' ').toStdString();
+    click(QStringLiteral("miFSave"));
+    prompts().clear();
+    main()->mdiArea()->activeSubWindow()->close();
+    settle();
+    click(QStringLiteral("file1"));
+    ASSERT_TRUE(session() && session()->projectpath.endsWith(QStringLiteral("重开.vxqd")));
+
+    // 分部分项 clicked on the tab bar.
+    QTabBar* upper = window()->sstab1(0)->tabBar();
+    QTest::mouseClick(upper, Qt::LeftButton, {}, upper->tabRect(1).center());
+    settle();
+    const int row = sheet1().currentRow();
+    ASSERT_GE(row, 2);
+    ASSERT_EQ(sheet1().text(row, 3), QStringLiteral("子目")) << "the cursor is not on an item";
+    const QStringList before = strip();
+    clickcell(1, row, 2);
+    EXPECT_EQ(before, strip()) << "the tabs before the row was clicked";
+    EXPECT_EQ(before, quota);
+
+    // 工料机汇总: the band's count is the rows the grid shows, one for each
+    // resource of the unit in the file.
+    QTest::mouseClick(upper, Qt::LeftButton, {}, upper->tabRect(4).center());
+    settle();
+    grid::GridView* summary = window()->mstj(12);
+    int shown = 0;
+    for (int r = summary->grid()->fixedRows(); r < summary->grid()->rowCount(); ++r)
+        if (!summary->isRowHidden(r)) ++shown;
+    const int held = session()->projectdb->scalar(QStringLiteral(
+        "SELECT count(DISTINCT cjid) FROM rcj WHERE cjid NOT IN ('glf', 'rgtz', 'cltz', 'jxtz')")).toInt();
+    EXPECT_EQ(shown, held);
+    EXPECT_TRUE(window()->statustext().startsWith(QStringLiteral("共%1行,").arg(held)))
+        << window()->statustext().toStdString() << " over " << shown << " rows";
+    clickcell(12, summary->grid()->rowCount() - 1, 2);
+    EXPECT_TRUE(window()->statustext().startsWith(QStringLiteral("共%1行,").arg(held)))
+        << window()->statustext().toStdString() << " over " << shown << " rows, after a click";
 }
 
 }  // namespace
