@@ -10,6 +10,7 @@
 
 #include "demo_estimate.h"
 #include "support/drawn_texts.h"
+#include "support/one_file.h"
 
 namespace gj::test {
 namespace {
@@ -294,6 +295,63 @@ TEST_F(RowMarksRoad, AReopenedProjectShowsTheTabsOfTheRowAndCountsTheRowsShown) 
     clickcell(12, summary->grid()->rowCount() - 1, 2);
     EXPECT_TRUE(window()->statustext().startsWith(QStringLiteral("共%1行,").arg(held)))
         << window()->statustext().toStdString() << " over " << shown << " rows, after a click";
+}
+
+// On a quota's 子目取费及费用设置, 打开 in the panel with a fee summary
+// file (演示默认取费.vxjf) chosen: it is refused with a word and the panel
+// shows the program as it did, every column (金额, 费用代码, 顺序, 费率说明
+// among them) and every figure; the file keeps the program.
+TEST_F(RowMarksRoad, ARefusedFeeFileLeavesTheFeeProgramPanelAsItWas) {
+    startwithnewproject(QStringLiteral("取费文件"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 100, {{QStringLiteral("A1-1"), 100}});
+    ASSERT_EQ(ids.size(), 3);
+    click(QStringLiteral("miEzjs"));
+    clickcell(1, rowof(ids[2]), 2);
+    lowerpage(QStringLiteral("子目取费及费用设置"));
+    if (HasFatalFailure()) return;
+    grid::GridView* panel = window()->mstj(6);
+    // The panel as shown: each column shown, its caption and its cells.
+    const auto shown = [&] {
+        QStringList out;
+        const grid::GridData& g = *panel->grid();
+        for (int c = 0; c < g.colCount(); ++c) {
+            if (panel->isColumnHidden(c)) continue;
+            QStringList cells;
+            for (int r = 0; r < g.rowCount(); ++r)
+                if (!panel->isRowHidden(r)) cells << g.displayText(r, c);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QString program =
+        QStringLiteral("SELECT \"row\", LayerID, mc1, mc, gs, fl1, dh, dh1, st FROM zjb WHERE glid = ? AND fy = ? ORDER BY \"row\"");
+    const QVariantList which{*session()->curunit, sheet1().text(rowof(ids[2]), 6)};
+    const QStringList before = shown();
+    ASSERT_GT(before.size(), 9);
+    EXPECT_TRUE(before.join(QLatin1Char('\n')).contains(QStringLiteral("金额"))) << before.join('\n').toStdString();
+    const QStringList stored = rowsof(*session()->projectdb, program, which);
+    ASSERT_FALSE(stored.isEmpty());
+
+    common::setFileChooser(
+        std::make_unique<OneFile>(test::dataBuild() + QStringLiteral("/取费文件/演示建筑装饰定额/演示默认取费.vxjf")));
+    auto* open = window()->findChild<QAbstractButton*>(QStringLiteral("Command1(4)"));
+    ASSERT_TRUE(open && open->isVisible() && open->text() == QStringLiteral("打开(&O)"));
+    prompts().clear();
+    open->click();
+    settle();
+    common::setFileChooser(nullptr);
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral(
+                                     "此文件的各列是取费文件（费用汇总）的列，不能作为子目取费程序读入，数据未作修改。")});
+    const auto captions = [](const QStringList& columns) {
+        QStringList out;
+        for (const QString& c : columns) out << c.section(QLatin1Char('|'), 0, 0);
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(captions(shown()), captions(before));
+    EXPECT_EQ(shown(), before);
+    const std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_EQ(rowsof(*file, program, which), stored);
 }
 
 }  // namespace
