@@ -102,6 +102,13 @@ void restoresheetcell(project::ProjectSession& s, grid::GridData& g, int grid, i
             const double f = common::unitfactor(unit);
             const bool base = s.optionflags[16] == 0 && f != 1;
             setrowquantity(s, g, base ? num::plainText(num::val(old) * f) : old, 8);
+        } else if (col == 6) {
+            // The fee file goes back into the row, which storing it marked
+            // for pricing: the roll-up of the row prices it by that file and
+            // totals what stands above it at once, as typing the file does.
+            g.setText(row, col, old);
+            applycelledit(s, g, grid, id, col, old);
+            calc::rolluprows(s, {id});
         } else {
             g.setText(row, col, old);
             applycelledit(s, g, grid, id, col, old);
