@@ -3,7 +3,9 @@
 // road that scrolls the sheet, the panes and counts below the sheet of the
 // row and page shown, the figures shown at the places they are priced with.
 #include <QLabel>
+#include <QInputDialog>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QScrollBar>
 #include <QSplitter>
@@ -11,6 +13,11 @@
 #include "demo_estimate.h"
 #include "support/drawn_texts.h"
 #include "support/one_file.h"
+#include "support/modal_dialog.h"
+#include "app/forms/library_windows.h"
+#include "prices/forms/frmjg.h"
+#include "prices/forms/frmjgk.h"
+#include "project/password.h"
 
 namespace gj::test {
 namespace {
@@ -352,6 +359,64 @@ TEST_F(RowMarksRoad, ARefusedFeeFileLeavesTheFeeProgramPanelAsItWas) {
     EXPECT_EQ(shown(), before);
     const std::unique_ptr<db::Database> file = savedfile();
     EXPECT_EQ(rowsof(*file, program, which), stored);
+}
+
+// 材机库维护, the chapter 补充材料 clicked (价格库-价格管理) and 插入: the
+// new material's one component row stands at the cursor. Its code cell
+// shows "..." at once; a click there opens the material picker, and 水泥
+// found and 替换 there becomes the mix's component, in the window and in
+// the library file.
+TEST_F(RowMarksRoad, AComponentsCodeCellInThePriceLibraryOffersItsButton) {
+    startwithnewproject(QStringLiteral("价格库组成"));
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("midjgk"));
+    prices::Frmjgk* jgk = app::librarywindows::existingfrmjgk();
+    ASSERT_TRUE(jgk && jgk->isVisible());
+    QTreeWidget* tree = jgk->tree();
+    const auto found = tree->findItems(QStringLiteral("补充材料"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    tree->scrollToItem(found[0]);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+    settle();
+    ASSERT_EQ(jgk->windowTitle(), QStringLiteral("价格库-价格管理"));
+    jgk->tool(QStringLiteral("butcr"))->trigger();
+    settle();
+    const QString mix = jgk->engine().currentcode();
+    ASSERT_FALSE(mix.isEmpty());
+
+    grid::GridView* components = jgk->findChild<grid::GridView*>(QStringLiteral("msjg1"));
+    ASSERT_TRUE(components && components->isVisible());
+    grid::GridData& c = *components->grid();
+    ASSERT_EQ(c.text(1, prices::kCompCode), QString());
+    const QRect cell = components->visualRect(components->cellIndex(1, prices::kCompCode));
+    QTest::mouseClick(components->viewport(), Qt::LeftButton, {}, cell.center());
+    settle();
+    const QRect button = components->cellButtonRect(1, prices::kCompCode);
+    ASSERT_FALSE(button.isEmpty()) << "the code cell shows no button";
+    bool drawn = false;
+    for (const test::DrawnText& d : test::drawntexts(components))
+        drawn = drawn || (d.text == QStringLiteral("...") &&
+                          button.translated(components->viewport()->pos()).contains(d.at.center().toPoint()));
+    EXPECT_TRUE(drawn) << "no \"...\" drawn in the code cell";
+
+    QTest::mouseClick(components->viewport(), Qt::LeftButton, {}, button.center());
+    settle();
+    prices::Frmjg* picker = app::librarywindows::existingfrmjg();
+    ASSERT_TRUE(picker && picker->isVisible()) << "the button opened no picker";
+    picker->findbox(0)->setCurrentText(QStringLiteral("水泥"));
+    picker->tool(QStringLiteral("find"))->trigger();
+    settle();
+    grid::GridData& list = picker->picker().list();
+    const QString cement = list.text(list.currentRow(), 1);
+    ASSERT_TRUE(list.text(list.currentRow(), 2).contains(QStringLiteral("水泥")));
+    picker->tool(QStringLiteral("butth"))->trigger();
+    settle();
+    EXPECT_EQ(c.text(1, prices::kCompCode), cement);
+    db::Database library;
+    library.open(jgk->engine().path(), db::OpenMode::ReadOnly);
+    EXPECT_EQ(rowsof(library, QStringLiteral("SELECT cjid FROM cjphb WHERE phid = ?"), {mix}), QStringList{cement});
+    picker->close();
+    jgk->close();
 }
 
 }  // namespace
