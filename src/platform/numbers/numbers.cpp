@@ -177,8 +177,20 @@ int patternDecimals(const QString& pattern) {
 
 QString format(double value, const QString& pattern) {
     const int n = patternDecimals(pattern);
-    if (n < 0) return plainText(value);
-    return formatDecimals(value, n);
+    if (n >= 0) return formatDecimals(value, n);
+    // "0.00##": the zeros are the decimals always written, each "#" one
+    // more where the value has it.
+    const qsizetype hashes = pattern.size() - 1 - pattern.lastIndexOf(QLatin1Char('0'));
+    const int least = patternDecimals(pattern.chopped(hashes));
+    if (hashes <= 0 || least < 1 || pattern.indexOf(QLatin1Char('#')) != pattern.size() - hashes ||
+        pattern.count(QLatin1Char('#')) != hashes || least + hashes > 15)
+        return plainText(value);
+    QString text = formatDecimals(value, least + int(hashes));
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    qsizetype keep = text.size();
+    while (keep > point + 1 + least && text.at(keep - 1) == QLatin1Char('0')) --keep;
+    text.truncate(keep);
+    return text;
 }
 
 QString formatDecimals(double value, int decimals) {

@@ -18,7 +18,10 @@ double roundHalfAway(double value, int decimals);
 int patternDecimals(const QString& pattern);
 // Formats with a pattern "0", "0.0" ... "0.00000": halves away from zero,
 // exactly that many decimals, no separators ("-0.00" is written "0.00").
-// Other patterns fall back to plainText.
+// A pattern whose zeros after the point are followed by "#" ("0.000###")
+// writes at least as many decimals as it has zeros and up to one more for
+// each "#", as far as the value has them (1.2 "1.200", 141.0856
+// "141.0856"). Other patterns fall back to plainText.
 QString format(double value, const QString& pattern);
 // Formats to n decimals, halves away from zero.
 QString formatDecimals(double value, int decimals);

@@ -11,6 +11,7 @@
 #include <QSplitter>
 
 #include "demo_estimate.h"
+#include "platform/numbers/numbers.h"
 #include "support/drawn_texts.h"
 #include "support/one_file.h"
 #include "support/modal_dialog.h"
@@ -22,8 +23,15 @@
 namespace gj::test {
 namespace {
 
+// A figure, code or unit as a grid shows it (11264.35, 010101002001, 100m3).
+bool istoken(const QString& text) {
+    static const QRegularExpression token(QStringLiteral("^[-+0-9A-Za-z.,/()%*~·²³]{1,24}$"));
+    return token.match(text.trimmed()).hasMatch();
+}
+
 class RowMarksRoad : public DemoEstimate {
 protected:
+    using RoadFixture::number;
     // The window as the screen shows it, kept where GUJIA_GALLERY names a
     // folder (what the offscreen screen holds: painted bit by bit as the
     // program paints, not painted afresh for the picture).
@@ -417,6 +425,79 @@ TEST_F(RowMarksRoad, AComponentsCodeCellInThePriceLibraryOffersItsButton) {
     EXPECT_EQ(rowsof(library, QStringLiteral("SELECT cjid FROM cjphb WHERE phid = ?"), {mix}), QStringList{cement});
     picker->close();
     jgk->close();
+}
+
+// On a laptop's screen, a bill of 100,000,000 m3 with A1-1, A1-21 (the
+// project nearing a billion yuan) and A2-4 at 1,410.856 m3 (141.0856 of its
+// 10 m3), priced: A2-4's quantity shows the four places it is priced with,
+// so the figures shown give its total; on 分部分项 and 工料机汇总, from the
+// grids' left to their right end, no figure is drawn in part, whole or not
+// at all ("…" where the grid's edge leaves it no room).
+TEST_F(RowMarksRoad, AFigureIsShownAtThePlacesItIsPricedWithAndWhole) {
+    startwithnewproject(QStringLiteral("十亿"));
+    if (HasFatalFailure()) return;
+    main()->showNormal();
+    main()->resize(1366, 768);
+    settle();
+    const QList<qint64> ids = typebillwithquotas(
+        QStringLiteral("010101002"), 1, {{QStringLiteral("A1-1"), 1}, {QStringLiteral("A1-21"), 1}, {QStringLiteral("A2-4"), 1}});
+    ASSERT_EQ(ids.size(), 5);
+    typeinto(rowof(ids[1]), 8, QStringLiteral("100000000"));
+    typeinto(rowof(ids[4]), 8, QStringLiteral("1410.856"));
+    click(QStringLiteral("miEzjs"));
+    ASSERT_GT(number(ids[0], "hj"), 1e9);
+
+    // A2-4: quantity × unit price as shown is its total as shown and held.
+    const int wall = rowof(ids[4]);
+    const QString quantity = sheet1().displayText(wall, 8);
+    EXPECT_EQ(quantity, QStringLiteral("141.0856"));
+    EXPECT_EQ(number(ids[4], "gcl"), 141.0856);
+    const double price = num::val(sheet1().displayText(wall, 9)), total = num::val(sheet1().displayText(wall, 10));
+    EXPECT_EQ(num::roundHalfAway(num::val(quantity) * price, 2), total)
+        << quantity.toStdString() << " × " << price << " beside " << total;
+    EXPECT_EQ(num::roundHalfAway(number(ids[4], "hj"), 2), total);
+    // A quantity held at three places shows three.
+    EXPECT_EQ(sheet1().displayText(rowof(ids[1]), 8), QStringLiteral("100000000.000"));
+
+    // The figures drawn in a grid, scrolled from its left to its right end:
+    // each one that reaches past what its cell shows, or is drawn in part.
+    const auto partfigures = [&](grid::GridView* view, const QString& where) {
+        QStringList wrong;
+        QScrollBar* bar = view->horizontalScrollBar();
+        for (int step = 0; step <= 4; ++step) {
+            bar->setValue(bar->maximum() * step / 4);
+            settle();
+            shoot(QStringLiteral("billion_%1_%2").arg(where).arg(step));
+            // The frozen columns' right edge: what the grid paints left of
+            // it under them is out of sight.
+            const double frozen = view->viewport()->x() + view->frozenWidth();
+            for (const test::DrawnText& d : test::drawntexts(view)) {
+                const bool digits = d.text.contains(QRegularExpression(QStringLiteral("[0-9]")));
+                if (digits && d.text.contains(QChar(0x2026)))
+                    wrong << QStringLiteral("%1 at %2: \"%3\"").arg(where).arg(step).arg(d.text);
+                else if (digits && istoken(d.text) && d.seen() && d.at.right() > d.shown.right() + 1)
+                    wrong << QStringLiteral("%1 at %2: \"%3\" cut at %4").arg(where).arg(step).arg(d.text).arg(d.shown.right());
+                else if (digits && istoken(d.text) && d.at.left() < frozen - 1 && d.at.right() > frozen + 1)
+                    wrong << QStringLiteral("%1 at %2: \"%3\" under the frozen columns to %4")
+                                 .arg(where).arg(step).arg(d.text).arg(frozen);
+            }
+        }
+        bar->setValue(0);
+        settle();
+        return wrong;
+    };
+    EXPECT_EQ(partfigures(window()->mstj(1), QStringLiteral("分部分项")), QStringList());
+    window()->sstab1(0)->setCurrentIndex(4);
+    settle();
+    // As it opens, 工料机汇总 shows its amounts 定额合价 and 市场合价 whole.
+    grid::GridView* summary = window()->mstj(12);
+    for (int c : {9, 10}) {
+        const int right = summary->columnViewportPosition(c) + summary->columnWidth(c);
+        EXPECT_LE(right, summary->viewport()->width()) << summary->grid()->text(0, c).toStdString();
+    }
+    EXPECT_EQ(partfigures(summary, QStringLiteral("工料机汇总")), QStringList());
+    const std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_EQ(file->scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {ids[4]}).toDouble(), 141.0856);
 }
 
 }  // namespace
