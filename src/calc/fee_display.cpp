@@ -19,6 +19,8 @@ using project::ProjectSession;
 const QColor kInputColour(255, 255, 200);
 // The grid property that names the table a fee grid shows.
 const char* const kShownTable = "gj_feetable";
+// The grid property that keeps the column widths of each table shown there.
+const char* const kTableWidths = "gj_feetablewidths";
 
 bool ready(const ProjectSession& s) { return s.projectdb && s.projectdb->isOpen() && s.curunit; }
 
@@ -171,6 +173,12 @@ void xscsb(ProjectSession& s, const QString& requested) {
     db::Database& d = *s.projectdb;
     grid::GridData* g = s.window.mstj(11);
     if (!g) return;
+    // The widths of the table shown so far stay with it: shown again, it
+    // has its columns where the user left them.
+    const QString before = feetableshown(*g);
+    QVariantMap kept = g->property(kTableWidths).toMap();
+    if (!before.isEmpty()) kept.insert(before, grid::columnwidths(*g));
+    g->setProperty(kTableWidths, kept);
     // 2. - 3.
     g->setProperty(kShownTable, table);
     const int row = g->currentRow(), col = g->currentCol();
@@ -202,11 +210,16 @@ void xscsb(ProjectSession& s, const QString& requested) {
     // 7. - 8.
     sheet::showgridcolumns(s, 11, s.feetablekind);
     if (last >= g->fixedRows()) sheet::setrowcolour(*g, last, 1, lastcol, 4);
-    // 9. Ids and keys are not for the user; the columns fit their contents
-    // and the note takes the room left.
+    // 9. Ids and keys are not for the user. A table shown for the first
+    // time fits its columns to their contents; one shown before keeps the
+    // widths it had (a click aimed at 数量 lands there after an edit, a
+    // recalculation or a visit elsewhere). The note takes the room left.
     const int cols = g->colCount();
     for (int c : {cols - 3, cols - 2, cols - 1}) g->setColHidden(c, true);
-    g->autoSizeColumns(2, cols - 5);
+    if (kept.contains(table))
+        grid::restorecolumnwidths(*g, kept.value(table).toString());
+    else
+        g->autoSizeColumns(2, cols - 5);
     g->fillColumn(cols - 5, 400);
 }
 

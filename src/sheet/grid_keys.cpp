@@ -290,7 +290,9 @@ void selectcompositionline(project::ProjectSession& session, const QString& mate
 
 void columnresized(project::ProjectSession& session, int gridindex, int col) {
     grid::GridData* g = session.window.mstj(gridindex);
-    if (g && col > 1) g->autoSizeColumns(col, col);
+    // The measure and other-item tables keep a width the user gives a
+    // column, as they keep it from visit to visit.
+    if (g && col > 1 && gridindex != 11) g->autoSizeColumns(col, col);
 }
 
 GridEventResult cellbutton(project::ProjectSession& session, int gridindex, int row, int col) {

@@ -1,24 +1,25 @@
 // Every row's marks stand on that row: the frozen column of the sheet (the
 // outline icons, the bills' 序号) beside the row it belongs to on every
-// road that scrolls the sheet, the panes and counts below the sheet of the
-// row and page shown, the figures shown at the places they are priced with.
-#include <QLabel>
-#include <QInputDialog>
+// road that scrolls the sheet; the sheet keeps its room and its current
+// row beside the conversion page; the lower tabs and the status band's
+// count of the row and page shown; a refused fee file leaving the panel as
+// it was; the price library's component button; the figures shown at the
+// places they are priced with, and whole; the measure tables' columns where
+// the user left them. With GUJIA_GALLERY set the windows are kept there.
+#include <QRegularExpression>
 #include <QScreen>
-#include <QSettings>
-#include <QStatusBar>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QToolBar>
 
+#include "app/forms/library_windows.h"
+#include "calc/fee_display.h"
 #include "demo_estimate.h"
 #include "platform/numbers/numbers.h"
-#include "support/drawn_texts.h"
-#include "support/one_file.h"
-#include "support/modal_dialog.h"
-#include "app/forms/library_windows.h"
 #include "prices/forms/frmjg.h"
 #include "prices/forms/frmjgk.h"
-#include "project/password.h"
+#include "support/drawn_texts.h"
+#include "support/one_file.h"
 
 namespace gj::test {
 namespace {
@@ -498,6 +499,112 @@ TEST_F(RowMarksRoad, AFigureIsShownAtThePlacesItIsPricedWithAndWhole) {
     EXPECT_EQ(partfigures(summary, QStringLiteral("工料机汇总")), QStringList());
     const std::unique_ptr<db::Database> file = savedfile();
     EXPECT_EQ(file->scalar(QStringLiteral("SELECT gcl FROM tjb WHERE id = ?"), {ids[4]}).toDouble(), 141.0856);
+}
+
+// 其他项目, the table 措施项目: the user widens 数量 by dragging its border,
+// types 0.8 over 夜间施工增加费's rate 0.5, shows 其他项目 and 措施项目 again
+// on the band, and 分部分项 and 其他项目 on the tabs: every column stays
+// where he left it, and a click at 数量 lands in 数量. Then, with 其他项目
+// shown, 撤消 shows 措施项目 again and takes the rate back to 0.5 there
+// and in the file.
+TEST_F(RowMarksRoad, TheMeasureTablesKeepTheirColumnsAndUndoFindsTheirRow) {
+    startwithnewproject(QStringLiteral("措施列宽"));
+    if (HasFatalFailure()) return;
+    unit = *session()->curunit;
+    QTabBar* tabs = window()->sstab1(0)->tabBar();
+    const auto showtab = [&](int tab) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        settle();
+    };
+    const auto table = [&](int kind) {
+        QToolBar* band = window()->abar1(1);
+        QAction* tool = band->findChild<QAction*>(QStringLiteral("feetable%1").arg(kind));
+        ASSERT_TRUE(tool);
+        QTest::mouseClick(band->widgetForAction(tool), Qt::LeftButton);
+        settle();
+    };
+    showtab(3);
+    table(1);
+    grid::GridView* view = window()->mstj(11);
+    grid::GridData& g = *view->grid();
+    ASSERT_EQ(calc::feetableshown(g), QStringLiteral("csxmb"));
+    // Where each column shown stands: its left edge and width.
+    struct Column {
+        QString caption;
+        int left = 0, width = 0;
+    };
+    const auto columns = [&] {
+        QList<Column> shown;
+        for (int c = 0; c < g.colCount(); ++c)
+            if (!view->isColumnHidden(c))
+                shown.append({g.text(0, c), view->columnViewportPosition(c), view->columnWidth(c)});
+        return shown;
+    };
+    // The columns that stand elsewhere than in `was` (by more than two
+    // pixels: the current cell's "..." may take one beside its figure).
+    const auto moved = [&](const QList<Column>& was) {
+        const QList<Column> now = columns();
+        QStringList out;
+        if (now.size() != was.size()) return QStringList{QStringLiteral("other columns shown")};
+        for (qsizetype i = 0; i < now.size(); ++i)
+            if (std::abs(now[i].left - was[i].left) > 2 || std::abs(now[i].width - was[i].width) > 2)
+                out << QStringLiteral("%1 %2+%3 where %4+%5")
+                           .arg(now[i].caption)
+                           .arg(now[i].left)
+                           .arg(now[i].width)
+                           .arg(was[i].left)
+                           .arg(was[i].width);
+        return out;
+    };
+    // 数量's border dragged 40 pixels to the right, in the heading.
+    const int gcl = fieldcolumn(11, "gcl"), fl = fieldcolumn(11, "fl");
+    QWidget* heading = view->frozenRowsView()->viewport();
+    const QPoint border(view->columnViewportPosition(gcl) + view->columnWidth(gcl) - 1, 5);
+    const int before = view->columnWidth(gcl);
+    QTest::mousePress(heading, Qt::LeftButton, {}, border);
+    QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(40, 0)), heading->mapToGlobal(QPointF(border + QPoint(40, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(heading, &move);
+    QTest::mouseRelease(heading, Qt::LeftButton, {}, border + QPoint(40, 0));
+    settle();
+    EXPECT_GE(view->columnWidth(gcl), before + 35) << "the border drag did not widen 数量";
+    const QList<Column> left = columns();
+
+    const int night = g.findRow(QStringLiteral("夜间施工增加费"), g.fixedRows(), 2);
+    ASSERT_GE(night, g.fixedRows());
+    ASSERT_EQ(g.text(night, fl), QStringLiteral("0.5"));
+    typeat(11, night, fl, QStringLiteral("0.8"));
+    EXPECT_EQ(moved(left), QStringList()) << "after the rate was typed";
+    table(3);
+    table(1);
+    EXPECT_EQ(moved(left), QStringList()) << "after 其他项目 and 措施项目 on the band";
+    showtab(1);
+    showtab(3);
+    EXPECT_EQ(moved(left), QStringList()) << "after 分部分项 and 其他项目";
+    const int row = g.findRow(QStringLiteral("二次搬运费"), g.fixedRows(), 2);
+    const QRect aim = view->visualRect(view->cellIndex(row, gcl));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, aim.center());
+    settle();
+    EXPECT_EQ(g.currentCol(), gcl) << "a click at 数量 landed in " << g.text(0, g.currentCol()).toStdString();
+
+    // 撤消 with 其他项目 shown.
+    table(3);
+    ASSERT_EQ(calc::feetableshown(g), QStringLiteral("qtxmf"));
+    const QString rate = QStringLiteral("SELECT fl FROM csxmb WHERE syid = ? AND mc = '夜间施工增加费'");
+    ASSERT_EQ(session()->projectdb->scalar(rate, {unit}).toString(), QStringLiteral("0.8"));
+    prompts().clear();
+    prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEundo"));
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("是否把[0.8]还原为[0.5]?")});
+    EXPECT_EQ(calc::feetableshown(g), QStringLiteral("csxmb"));
+    QAction* measures = window()->abar1(1)->findChild<QAction*>(QStringLiteral("feetable1"));
+    EXPECT_TRUE(measures && measures->isChecked()) << "the band does not mark 措施项目";
+    const int back = g.findRow(QStringLiteral("夜间施工增加费"), g.fixedRows(), 2);
+    ASSERT_GE(back, g.fixedRows());
+    EXPECT_EQ(g.text(back, fl), QStringLiteral("0.5"));
+    EXPECT_EQ(moved(left), QStringList()) << "after 撤消";
+    const std::unique_ptr<db::Database> file = savedfile();
+    EXPECT_EQ(file->scalar(rate, {unit}).toString(), QStringLiteral("0.5"));
 }
 
 }  // namespace
