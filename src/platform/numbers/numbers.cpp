@@ -175,22 +175,32 @@ int patternDecimals(const QString& pattern) {
     return n <= 15 ? n : -1;
 }
 
+std::optional<std::pair<int, int>> optionalDecimals(const QString& pattern) {
+    if (pattern.size() < 3 || !pattern.startsWith(QLatin1String("0.")) || !pattern.endsWith(QLatin1Char('#')))
+        return std::nullopt;
+    int least = 0, i = 2;
+    for (; i < pattern.size() && pattern.at(i) == QLatin1Char('0'); ++i) ++least;
+    for (; i < pattern.size(); ++i)
+        if (pattern.at(i) != QLatin1Char('#')) return std::nullopt;
+    const int most = int(pattern.size()) - 2;
+    if (most > 15) return std::nullopt;
+    return std::pair{least, most};
+}
+
 QString format(double value, const QString& pattern) {
     const int n = patternDecimals(pattern);
     if (n >= 0) return formatDecimals(value, n);
-    // "0.00##": the zeros are the decimals always written, each "#" one
-    // more where the value has it.
-    const qsizetype hashes = pattern.size() - 1 - pattern.lastIndexOf(QLatin1Char('0'));
-    const int least = patternDecimals(pattern.chopped(hashes));
-    if (hashes <= 0 || least < 1 || pattern.indexOf(QLatin1Char('#')) != pattern.size() - hashes ||
-        pattern.count(QLatin1Char('#')) != hashes || least + hashes > 15)
-        return plainText(value);
-    QString text = formatDecimals(value, least + int(hashes));
+    const auto optional = optionalDecimals(pattern);
+    if (!optional || !std::isfinite(value)) return plainText(value);
+    // Rounded to the most places, then the optional places' trailing zeros
+    // dropped.
+    QString text = formatDecimals(value, optional->second);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
-    qsizetype keep = text.size();
-    while (keep > point + 1 + least && text.at(keep - 1) == QLatin1Char('0')) --keep;
-    text.truncate(keep);
-    return text;
+    if (point < 0) return text;
+    qsizetype end = text.size();
+    while (end > point + 1 + optional->first && text.at(end - 1) == QLatin1Char('0')) --end;
+    if (end == point + 1) --end;
+    return text.left(end);
 }
 
 QString formatDecimals(double value, int decimals) {

@@ -5,6 +5,7 @@
 // binary double: 2.675 is a tie, whatever the double holds.
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace gj::num {
 
@@ -16,12 +17,15 @@ double roundHalfAway(double value, int decimals);
 // Decimals of a pattern "0", "0.0" ... "0.00000"; -1 when the text is not
 // such a pattern.
 int patternDecimals(const QString& pattern);
+// The places of a pattern "0.00##" (the format language's optional
+// digits): at least the zeros' count, at most the places written (15 at
+// most); nullopt for any other text.
+std::optional<std::pair<int, int>> optionalDecimals(const QString& pattern);
 // Formats with a pattern "0", "0.0" ... "0.00000": halves away from zero,
 // exactly that many decimals, no separators ("-0.00" is written "0.00").
-// A pattern whose zeros after the point are followed by "#" ("0.000###")
-// writes at least as many decimals as it has zeros and up to one more for
-// each "#", as far as the value has them (1.2 "1.200", 141.0856
-// "141.0856"). Other patterns fall back to plainText.
+// A pattern with optional digits ("0.00##") rounds to its places and shows
+// the optional ones only where they are not 0 (0.825 → "0.825", 92 →
+// "92.00"). Other patterns fall back to plainText.
 QString format(double value, const QString& pattern);
 // Formats to n decimals, halves away from zero.
 QString formatDecimals(double value, int decimals);

@@ -91,9 +91,10 @@ TEST(Format, PatternsRoundHalvesAwayAndPadDecimals) {
         {3, "0.000", "3.000"},       {-0.001, "0.00", "0.00"},  {123456789.555, "0.00", "123456789.56"},
         {0.000005, "0.00000", "0.00001"}, {1e20, "0.00", "100000000000000000000.00"},
         {0.5, "0.0", "0.5"},         {12.34567, "0.0000", "12.3457"},
-        // Zeros then "#": the zeros' decimals always, more as far as held.
-        {1.2, "0.000###", "1.200"},  {141.0856, "0.000###", "141.0856"}, {10.51096, "0.000###", "10.51096"},
-        {0.30332, "0.000#", "0.3033"}, {-2.5, "0.00#", "-2.50"}, {100000000, "0.000###", "100000000.000"},
+        // Optional places: shown where they are not 0, rounded at the last.
+        {0.825, "0.00####", "0.825"}, {92, "0.00####", "92.00"},  {0.3294, "0.00##", "0.3294"},
+        {1.0 / 3, "0.00####", "0.333333"}, {2.675, "0.0#", "2.68"}, {92, "0.####", "92"},
+        {-0.0000001, "0.00##", "0.00"}, {12.3, "0.##", "12.3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -103,13 +104,13 @@ TEST(Format, PatternsRoundHalvesAwayAndPadDecimals) {
 
 TEST(Format, UnknownPatternFallsBackToPlainText) {
     EXPECT_EQ(format(12.5, QStringLiteral("#,##0")), QStringLiteral("12.5"));
-    EXPECT_EQ(format(12.5, QStringLiteral("0.#")), QStringLiteral("12.5"));
-    EXPECT_EQ(format(12.5, QStringLiteral("0.0#0")), QStringLiteral("12.5"));
     EXPECT_EQ(patternDecimals(QStringLiteral("0.00")), 2);
     EXPECT_EQ(patternDecimals(QStringLiteral("0")), 0);
     EXPECT_EQ(patternDecimals(QStringLiteral("0.")), -1);
     EXPECT_EQ(patternDecimals(QStringLiteral("0.0#")), -1);
     EXPECT_EQ(patternDecimals(QString()), -1);
+    EXPECT_EQ(format(12.5, QStringLiteral("0.0#0")), QStringLiteral("12.5"));
+    EXPECT_EQ(format(12.5, QStringLiteral("0.#0")), QStringLiteral("12.5"));
 }
 
 TEST(PlainText, NoExponentNoTrailingZerosFifteenDigits) {
