@@ -19,6 +19,10 @@ using project::ProjectSession;
 const QColor kInputColour(255, 255, 200);
 // The grid property that names the table a fee grid shows.
 const char* const kShownTable = "gj_feetable";
+// The grid properties that keep the column widths of each table shown
+// there, by the table and its layout, and name the one shown.
+const char* const kTableWidths = "gj_feetablewidths";
+const char* const kShownShape = "gj_feetableshape";
 
 bool ready(const ProjectSession& s) { return s.projectdb && s.projectdb->isOpen() && s.curunit; }
 
@@ -171,11 +175,23 @@ void xscsb(ProjectSession& s, const QString& requested) {
     db::Database& d = *s.projectdb;
     grid::GridData* g = s.window.mstj(11);
     if (!g) return;
+    // The widths of the table shown so far stay with it, under its layout:
+    // shown again, it has its columns where the user left them; a layout
+    // changed since lays it out anew.
+    const QList<LayoutColumn> layout = layoutof(d, feetablelayout(s.feetablekind));
+    QString shape = table;
+    for (const LayoutColumn& c : layout)
+        shape += QStringLiteral("|%1\t%2\t%3").arg(c.mc, c.xs).arg(c.width);
+    QVariantMap kept = g->property(kTableWidths).toMap();
+    if (const QString before = g->property(kShownShape).toString(); !before.isEmpty())
+        kept.insert(before, grid::columnwidths(*g));
+    g->setProperty(kTableWidths, kept);
+    g->setProperty(kShownShape, shape);
     // 2. - 3.
     g->setProperty(kShownTable, table);
     const int row = g->currentRow(), col = g->currentCol();
     g->setColCount(22);
-    captionrows(*g, layoutof(d, feetablelayout(s.feetablekind)), feetablecaptions());
+    captionrows(*g, layout, feetablecaptions());
     if (!d.hasTable(table)) return;  // the caption rows only
     if (!fill(s, *g,
               QStringLiteral("SELECT bl, mc, dw, lb, gs, gs1, fl, gcl, dj, je, rgf, clf, jxf, glf, lr, hj, note, st, "
@@ -202,11 +218,16 @@ void xscsb(ProjectSession& s, const QString& requested) {
     // 7. - 8.
     sheet::showgridcolumns(s, 11, s.feetablekind);
     if (last >= g->fixedRows()) sheet::setrowcolour(*g, last, 1, lastcol, 4);
-    // 9. Ids and keys are not for the user; the columns fit their contents
-    // and the note takes the room left.
+    // 9. Ids and keys are not for the user. A table shown for the first
+    // time fits its columns to their contents; one shown before keeps the
+    // widths it had (a click aimed at 数量 lands there after an edit, a
+    // recalculation or a visit elsewhere). The note takes the room left.
     const int cols = g->colCount();
     for (int c : {cols - 3, cols - 2, cols - 1}) g->setColHidden(c, true);
-    g->autoSizeColumns(2, cols - 5);
+    if (kept.contains(shape))
+        grid::restorecolumnwidths(*g, kept.value(shape).toString());
+    else
+        g->autoSizeColumns(2, cols - 5);
     g->fillColumn(cols - 5, 400);
 }
 

@@ -556,6 +556,22 @@ bool openfilename(ProjectSession& s, int kind) {
 bool loadfeegridfile(ProjectSession& s, int kind, const QString& path) {
     grid::GridData* g = s.window.mstj(gridofkind(kind));
     if (!g || tableofkind(s, kind).isEmpty()) return false;
+    // The file is read aside first: one of another kind is refused before
+    // it reaches the grid on show, which keeps its columns, captions and
+    // rows as they were (loaded there, its layout would stay behind the
+    // table's rows shown again).
+    {
+        grid::GridData aside(g->rowCount(), g->colCount(), g->fixedRows(), g->fixedCols());
+        const grid::GridFileResult r = grid::loadGridFile(aside, path, true);
+        if (!r) {
+            ui::tell(r.message, ui::Style::Exclamation);
+            return false;
+        }
+        if (const std::optional<QString> refused = foreigncolumns(aside, kind)) {
+            ui::tell(*refused, ui::Style::Exclamation);
+            return false;
+        }
+    }
     const grid::GridFileResult r = grid::loadGridFile(*g, path, true);
     if (!r) {
         ui::tell(r.message, ui::Style::Exclamation);

@@ -285,11 +285,16 @@ void PriceLibraryWindow::entercell(int gridno, int row, int col) {
 
 void PriceLibraryWindow::showcomponents(int gridno) {
     m_materialbutton = false;
-    if (gridno == 1) {
-        if (!managing()) return;
+    // A component's code cell at the cursor shows "...", through which a
+    // material is picked for the mix.
+    const auto codebutton = [this] {
         grid::GridData& c = *m_comp;
-        m_materialbutton = c.currentCol() == kCompCode && c.currentRow() >= 1 && c.currentRow() != m_subtotal;
+        m_materialbutton = managing() && c.currentCol() == kCompCode && c.currentRow() >= 1 &&
+                           c.currentRow() < c.rowCount() && c.currentRow() != m_subtotal;
         c.setComboList(m_materialbutton ? QStringLiteral("...") : QString());
+    };
+    if (gridno == 1) {
+        if (managing()) codebutton();
         return;
     }
     const QString code = currentcode();
@@ -333,6 +338,9 @@ void PriceLibraryWindow::showcomponents(int gridno) {
         grid::restorecolumnwidths(c, compwidths);
     }
     c.setCurrentCell(1, std::max(1, c.currentCol()));
+    // The cell the cursor is put back on has its button at once: a click
+    // on it moves nothing, so it would get none (the one row of a new mix).
+    codebutton();
 
     // The drop-down of the materials grid's current cell.
     grid::GridData& g = *m_mat;

@@ -190,6 +190,11 @@ void laystandard(project::ProjectSession& s, grid::GridData& g) {
         g.setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     }
     g.setColAlignment(8, Qt::AlignRight | Qt::AlignVCenter);
+    // The narrow columns (a tick, a unit, a factor) start narrow, so that the
+    // amounts come into view whole on a laptop's screen; a width the user
+    // gave a column stays.
+    for (const auto& [col, twips] : {std::pair{0, 600}, std::pair{4, 900}, std::pair{8, 900}, std::pair{13, 600}})
+        if (col < g.colCount() && g.colWidthTwips(col) < 0) g.setColWidthTwips(col, twips);
     // The editable columns carry a ticked mark in the hidden row.
     for (int col = 0; col < g.colCount(); ++col) {
         const bool editable = col == 0 || col == kMarketCol || col >= 13;

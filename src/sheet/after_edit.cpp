@@ -19,6 +19,7 @@
 #include "sheet/detail_grids.h"
 #include "sheet/fee_edits.h"
 #include "sheet/grid_events.h"
+#include "sheet/lower_tabs.h"
 #include "sheet/refresh_row.h"
 #include "sheet/row_insert.h"
 #include "sheet/row_quantity.h"
@@ -260,6 +261,8 @@ struct SheetEdit {
             calc::pricerow(s, grid, row, 1);
         }
         calc::rollupsheet(s, 4);
+        // The fee program below the sheet is the one the row names now.
+        seletab(s);
     }
 
     void othercolumn() {

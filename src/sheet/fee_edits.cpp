@@ -155,7 +155,7 @@ struct FeeEdit {
     // ---- grid 11 ----
 
     void feetable() {
-        if (g.colCount() > 3) g.autoSizeColumns(2, g.colCount() - 2);
+        // The columns stay where they are: an edit moves none of them.
         const QString field = fieldof(g, col);
         // Code, name, unit, kind and note are stored and change no amount.
         if (field.isEmpty() || field == QLatin1String("bl") || field == QLatin1String("mc") ||

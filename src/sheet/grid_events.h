@@ -126,10 +126,12 @@ GridEventResult keydown(project::ProjectSession& session, int gridindex, int key
 // the cell at row, col (-1 when outside the cells).
 GridEventResult mouseup(project::ProjectSession& session, int gridindex, int button, int row = -1, int col = -1);
 
-// What the status band says of a grid after a click: its rows, the current
-// row and column, and the sum of the selected money and quantity cells
-// ("共%1行,%2行,%3列,合计:%4").
+// What the status band says of a grid after a click: the rows it shows
+// below its headings, the current row and column, and the sum of the
+// selected money and quantity cells ("共%1行,%2行,%3列,合计:%4").
 QString selectionstatus(const grid::GridData& grid);
+// The rows a grid shows below its headings (`共%1行` of the band).
+int shownrows(const grid::GridData& grid);
 
 // Double-click on a grid.
 GridEventResult doubleclick(project::ProjectSession& session, int gridindex, int row, int col);

@@ -221,11 +221,21 @@ GridEventResult mouseup(project::ProjectSession& session, int gridindex, int but
     return out;
 }
 
+int shownrows(const grid::GridData& g) {
+    // The rows under the headings that the grid shows: neither hidden (a
+    // field-name row, a filter) nor folded away under a closed node.
+    const QVector<bool> folded = g.outlineHiddenRows();
+    int n = 0;
+    for (int r = g.fixedRows(); r < g.rowCount(); ++r)
+        if (!g.isRowHidden(r) && !folded.value(r)) ++n;
+    return n;
+}
+
 QString selectionstatus(const grid::GridData& g) {
     const grid::CellRange sel = g.selection();
     const double sum = sel.isValid() ? amountsum(g, sel) : 0;
     return QStringLiteral("共%1行,%2行,%3列,合计:%4")
-        .arg(g.rowCount() - 1)
+        .arg(shownrows(g))
         .arg(g.currentRow())
         .arg(g.currentCol())
         .arg(num::plainText(sum));
@@ -280,7 +290,9 @@ void selectcompositionline(project::ProjectSession& session, const QString& mate
 
 void columnresized(project::ProjectSession& session, int gridindex, int col) {
     grid::GridData* g = session.window.mstj(gridindex);
-    if (g && col > 1) g->autoSizeColumns(col, col);
+    // The measure and other-item tables keep a width the user gives a
+    // column, as they keep it from visit to visit.
+    if (g && col > 1 && gridindex != 11) g->autoSizeColumns(col, col);
 }
 
 GridEventResult cellbutton(project::ProjectSession& session, int gridindex, int row, int col) {

@@ -200,7 +200,9 @@ void layoutsheetheaders(project::ProjectSession& session) {
         }
         if (c == 0) continue;
         // 4. - 6. Fixed settings of the code's own columns.
-        if (g->colCount() > 8) g->setColFormat(8, QStringLiteral("0.000"));
+        // The quantity shows three places, and every further place it is
+        // held and priced with (141.0856 × its price gives its total).
+        if (g->colCount() > 8) g->setColFormat(8, QStringLiteral("0.000###"));
         for (int k : {3, 5})
             if (g->colCount() > k) g->setColAlignment(k, Qt::AlignCenter);
         for (int k : {8, 9, 10})

@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 
+#include "calc/fee_display.h"
+#include "calc/fee_tables.h"
 #include "calc/price_row.h"
 #include "calc/rollup.h"
 #include "platform/common/shared_procedures.h"
@@ -102,6 +104,13 @@ void restoresheetcell(project::ProjectSession& s, grid::GridData& g, int grid, i
             const double f = common::unitfactor(unit);
             const bool base = s.optionflags[16] == 0 && f != 1;
             setrowquantity(s, g, base ? num::plainText(num::val(old) * f) : old, 8);
+        } else if (col == 6) {
+            // The fee file goes back into the row, which storing it marked
+            // for pricing: the roll-up of the row prices it by that file and
+            // totals what stands above it at once, as typing the file does.
+            g.setText(row, col, old);
+            applycelledit(s, g, grid, id, col, old);
+            calc::rolluprows(s, {id});
         } else {
             g.setText(row, col, old);
             applycelledit(s, g, grid, id, col, old);
@@ -149,6 +158,15 @@ bool undo(project::ProjectSession& s, int grid, QList<UndoEntry>& ring) {
     if (e.rows) return undoreplace(s, ring, e);
     grid::GridData* g = s.window.mstj(grid);
     if (!g || !s.projectdb || !s.projectdb->isOpen()) return false;
+    // An edit of another measure or other-item table than the one shown:
+    // that table is shown again, and its row looked for there.
+    if (grid == 11 && !e.table.isEmpty() && e.table != tableof(s, grid))
+        for (int kind = 1; kind <= 6; ++kind)
+            if (calc::feetablename(kind) == e.table) {
+                s.feetablekind = kind;
+                calc::xscsb(s, e.table);
+                break;
+            }
     const int row = e.table == tableof(s, grid) ? g->findRow(e.key, g->fixedRows(), g->colCount() - 1) : -1;
     if (row < 0 || e.col >= g->colCount()) {
         ui::tell(kUndoRowGone);

@@ -83,7 +83,8 @@ TEST_F(Layout, HeadersSplitAtTheFirstHyphenMergeAndHide) {
     EXPECT_FALSE(grid.isColHidden(2));
     EXPECT_EQ(grid.colWidthTwips(2), 1500);
     EXPECT_EQ(grid.colWidthTwips(9), 1200);  // columns 8 to 10 are 1200 whatever the layout says
-    EXPECT_EQ(grid.colFormat(8), QStringLiteral("0.000"));
+    // The quantity: three places, and the further places it is held with.
+    EXPECT_EQ(grid.colFormat(8), QStringLiteral("0.000###"));
     EXPECT_EQ(grid.colFormat(10), QStringLiteral("0.00"));
     EXPECT_TRUE(grid.colFormat(12).isEmpty());  // sbdj has no format
     EXPECT_TRUE(grid.colAlignment(12) & Qt::AlignRight);

@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -780,8 +781,16 @@ void Fortb::buildwindow() {
     m_lower->addTab(buildfeaturepage(), QStringLiteral("项目特征"));
     m_lower->addTab(sheet::buildnotespage(makepanel(7, nullptr)), QStringLiteral("子目说明"));
     m_lower->addTab(buildcompositionpage(), QStringLiteral("工料机"));
-    m_lower->addTab(sheet::buildconversionpage(makegrid(7, nullptr), makegrid(14, nullptr), makepanel(4, nullptr)),
-                    QStringLiteral("换算信息"));
+    // The conversion page scrolls inside the pane: its step and mix frames
+    // together ask for more height than a laptop's pane has, and would
+    // otherwise push the splitter up and take the sheet's rows.
+    auto* conversion = new QScrollArea;
+    conversion->setObjectName(QStringLiteral("Picture1.scroll"));
+    conversion->setFrameShape(QFrame::NoFrame);
+    conversion->setWidgetResizable(true);
+    conversion->setWidget(
+        sheet::buildconversionpage(makegrid(7, nullptr), makegrid(14, nullptr), makepanel(4, nullptr)));
+    m_lower->addTab(conversion, QStringLiteral("换算信息"));
     m_lower->addTab(buildfeefilepage(), QStringLiteral("取费程序"));
     m_lower->addTab(gridpage(8, makepanel(6, nullptr)), QStringLiteral("增加费"));
     m_lower->addTab(gridpage(9, buttonpanel(2, prices::ButtonPanel::Formulas, nullptr)), QStringLiteral("工程量计算"));
@@ -1014,6 +1023,10 @@ void Fortb::switchuppertab(int tab) {
     // category selected (a new project's first visit included).
     if (tab == 4) showresourcecategory(*this);
     showlowertabs(r.lowertabs);
+    // The lower tabs of a sheet tab are those of the row at its cursor (a
+    // quota's 子目工料机, a bill's 项目特征), also before any row is clicked:
+    // the window may have opened on another tab.
+    if (r.lowertabs) settabsforrow();
     if (r.unitpricepane) setdjtab(0);
     applytools(r.tools);
     toolsowner() = m_session.slot();

@@ -134,6 +134,13 @@ MainWindow::MainWindow(AppState& state, const QString& programFolder, QWidget* p
                     sheet::showcursorrow(*s);
                     mainbars().setenabled(QStringLiteral("miEundo"), sheet::canundo(*s));
                 }
+                // The band of the measure and other-item tables marks the
+                // table the command left shown (撤消 shows the table its
+                // step was made in).
+                if (QToolBar* band = tab == 3 ? w->abar1(1) : nullptr)
+                    for (QAction* a : band->actions())
+                        if (a->isCheckable())
+                            a->setChecked(a->objectName() == QStringLiteral("feetable%1").arg(s->feetablekind));
             }
     });
     m_bars->setComboHandler([this](const QString& combo) { m_dispatcher->oncombochange(combo); });

@@ -61,6 +61,16 @@ GridView::GridView(GridData* grid, QWidget* parent) : QTableView(parent), m_grid
             &QScrollBar::setValue);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(),
             &QScrollBar::setValue);
+    // An overlay lays its rows out later than the main view may scroll to
+    // them: a row added at the foot of a sheet scrolled to its end is
+    // scrolled to before the overlay's range has room for it, and the
+    // value it was given was cut to its old end. Once its range follows,
+    // it takes the main view's value again, so the frozen columns stay on
+    // their rows.
+    connect(m_left->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { m_left->verticalScrollBar()->setValue(verticalScrollBar()->value()); });
+    connect(m_top->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { m_top->horizontalScrollBar()->setValue(horizontalScrollBar()->value()); });
 
     connect(grid, &GridData::resetDone, this, [this] {
         m_delegate->tokenWidths.clear();
@@ -362,6 +372,17 @@ void GridView::fillColumn(int col, int marginTwips) {
 
 void GridView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    // The current row, shown before the grid grew shorter (a splitter
+    // dragged, a pane below it opened), stays shown: the rows scroll up
+    // under it instead of hiding it below the grid's new foot.
+    const int height = viewport()->height();
+    const int row = currentIndex().row();
+    if (m_grid && height < m_viewportHeight && row >= m_grid->fixedRows() && !isRowHidden(row)) {
+        const int top = rowViewportPosition(row), bottom = top + rowHeight(row);
+        if (top >= frozenHeight() && top < m_viewportHeight && bottom > height)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + std::min(bottom - height, top - frozenHeight()));
+    }
+    m_viewportHeight = height;
     updateOverlays();
 }
 

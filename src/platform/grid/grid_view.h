@@ -36,6 +36,8 @@ public:
     int frozenWidth() const;
     // The overlay that shows the frozen rows.
     QTableView* frozenRowsView() const { return m_top; }
+    // The overlay that shows the frozen columns.
+    QTableView* frozenColumnsView() const { return m_left; }
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
@@ -84,6 +86,7 @@ private:
     int m_resizeCol = -1;  // column whose border is being dragged
     int m_resizeStartX = 0;
     int m_resizeStartWidth = 0;
+    int m_viewportHeight = 0;  // the viewport's height at the last resize
 };
 
 }  // namespace gj::grid

@@ -1,5 +1,7 @@
 #include "platform/grid/grid_view_delegate.h"
 
+#include "platform/grid/grid_view.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,6 +16,7 @@
 #include <QToolButton>
 
 #include "platform/grid/grid_item_model.h"
+#include "platform/grid/grid_view.h"
 
 namespace gj::grid {
 
@@ -98,6 +101,7 @@ bool istoken(const QString& text) {
 void GridViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
+    bool beyond = false;  // the figure lies past the grid's right edge
     if (m_grid && index.row() >= m_grid->fixedRows()) {
         const auto* view = qobject_cast<const QTableView*>(option.widget);
         if (view && view->columnSpan(index.row(), index.column()) == 1 &&
@@ -106,11 +110,24 @@ void GridViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             const QRect button = cellButtonRect(index, option.rect);
             if (!button.isNull()) needed += button.width();
             if (needed > option.rect.width()) emit cutOff(index.column(), needed);
-            // A cell the grid's right edge cuts through shows its figure in
-            // what the edge leaves of it: whole where it fits there, else
-            // elided, never as a shorter figure ("11264." for 11264.35).
+            // A cell the grid's right edge cuts through, or the frozen
+            // columns cover in part (the grid scrolled sideways), shows its
+            // figure in what is left of it where it fits there whole. Where
+            // it does not, the cell shows "…" (the figure is there, out of
+            // sight): never part of the figure, which reads as another
+            // ("11264." for 11264.35, "1061657…" for 1,061,657,403.50,
+            // "000m3" for 1000m3).
             const int edge = view->viewport()->rect().right();
-            if (opt.rect.left() <= edge && opt.rect.right() > edge) opt.rect.setRight(edge);
+            int frozen = 0;
+            if (qobject_cast<const GridView*>(view) && index.column() >= m_grid->fixedCols())
+                for (int c = 0; c < m_grid->fixedCols(); ++c) frozen += view->columnWidth(c);
+            QRect shown = opt.rect;
+            if (shown.left() < frozen && shown.right() >= frozen) shown.setLeft(frozen);
+            if (shown.left() <= edge && shown.right() > edge) shown.setRight(edge);
+            if (shown != opt.rect) {
+                opt.rect = shown;
+                beyond = needed > opt.rect.width();
+            }
         }
     }
     const int indent = outlineIndent(index);
@@ -123,7 +140,15 @@ void GridViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         if (bg.backgroundBrush.style() != Qt::NoBrush) painter->fillRect(option.rect, bg.backgroundBrush);
         opt.rect.adjust(indent, 0, button.isNull() ? 0 : -button.width(), 0);
     }
-    QStyledItemDelegate::paint(painter, opt, index);
+    if (beyond) {
+        QStyleOptionViewItem mark(opt);
+        initStyleOption(&mark, index);
+        mark.text = QStringLiteral("…");
+        const QWidget* w = option.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &mark, painter, w);
+    } else {
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
 
     const QRect box = outlineBoxRect(index, option.rect);
     if (!box.isNull()) {

@@ -217,8 +217,10 @@ void wiregrid(project::ProjectWindow& w, int n) {
     });
     // While the band shows this grid's sum, an edit of its cells (a typed
     // price, the roll-up after it) brings the sum up to date at once: once
-    // per turn of the event loop, however many cells changed.
-    QObject::connect(g, &grid::GridData::cellsChanged, &w, [pw, g](int, int, int, int) {
+    // per turn of the event loop, however many cells changed. So do rows
+    // added, taken away, hidden or folded, and the grid filled anew: the
+    // band counts the rows shown (a page emptied says 共0行).
+    const auto renew = [pw, g] {
         if (!pw || g->property(kSumPending).toBool() || g->property(kSumStatus).toString().isEmpty()) return;
         g->setProperty(kSumPending, true);
         QTimer::singleShot(0, pw, [pw, g] {
@@ -229,7 +231,13 @@ void wiregrid(project::ProjectWindow& w, int n) {
             g->setProperty(kSumStatus, now);
             if (now != shown) pw->setstatustext(now);
         });
-    });
+    };
+    QObject::connect(g, &grid::GridData::cellsChanged, &w, renew);
+    QObject::connect(g, &grid::GridData::rowsInserted, &w, renew);
+    QObject::connect(g, &grid::GridData::rowsRemoved, &w, renew);
+    QObject::connect(g, &grid::GridData::resetDone, &w, renew);
+    QObject::connect(g, &grid::GridData::rowLayoutChanged, &w, renew);
+    QObject::connect(g, &grid::GridData::outlineChanged, &w, renew);
     // A move of the cursor (keys, a click, a command) in the grid the band
     // tells of, or in the grid holding the keyboard, is told at once.
     QObject::connect(g, &grid::GridData::currentCellChanged, &w, [pw, g, view = QPointer<grid::GridView>(view)] {

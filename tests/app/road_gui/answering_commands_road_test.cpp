@@ -103,7 +103,8 @@ protected:
 };
 
 // On 土方计算, 删除 takes the clicked earthwork row away at once (the page
-// is a worksheet of the unit), down to none, and 生成土方定额 then
+// is a worksheet of the unit), down to none, the status band counting the
+// rows left, and 生成土方定额 then
 // generates nothing from the deleted pits. On 工程运距设置 it asks first; 否 keeps the
 // row. A text page (封面) offers no 删除. The saved file holds what the
 // pages show.
@@ -120,17 +121,22 @@ TEST_F(AnsweringCommandsRoad, TheDeleteToolRemovesTheRowsOfTheInformationPagesTh
     ASSERT_EQ(earth.size(), 2);
     ASSERT_EQ(earthrows(), 3);
 
+    // The status band counts the page's rows as they go.
+    const auto band = [&] { return window()->statustext().section(QLatin1Char(','), 0, 0); };
     prompts().clear();
     clickpagerow(1, 1);
     if (HasFatalFailure()) return;
+    EXPECT_EQ(band(), QStringLiteral("共2行"));
     click(QStringLiteral("miEDelete"));
     EXPECT_EQ(pagerows(8), QStringList{earth[0]});
     EXPECT_EQ(earthrows(), 2);
+    EXPECT_EQ(band(), QStringLiteral("共1行"));
     clickpagerow(0, 1);
     if (HasFatalFailure()) return;
     click(QStringLiteral("miEDelete"));
     EXPECT_TRUE(pagerows(8).isEmpty());
     EXPECT_EQ(earthrows(), 1);  // the template's pit of the other page kind, on no page here
+    EXPECT_EQ(band(), QStringLiteral("共0行")) << "the emptied page";
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
     // 生成土方定额 generates from what is left: the deleted pits give none.
     auto* earthwork = window()->findChild<QPushButton*>(QStringLiteral("Command4"));

@@ -151,7 +151,8 @@ TEST_F(ClientWorkbookRoad, AQuantityIsTheNumberTheWorkbookHoldsOrEmptyAndNamed) 
         double quotaamount;
     };
     const Bill bills[] = {
-        {"平整场地", 0.00005, "0.000", 4856.66, "挖一", 2, 4856.66},
+        // The quantity shows the places it is held with (not 0.000).
+        {"平整场地", 0.00005, "0.00005", 4856.66, "挖一", 2, 4856.66},
         {"挖一般土方", 1e15, "1000000000000000.000", 0, "挖二", 3, 7284.99},
         {"挖沟槽土方", 0, "0.000", 9713.32, "挖三", 4, 9713.32},
         {"挖基坑土方", 0, "0.000", 12141.65, "挖四", 5, 12141.65},

@@ -515,4 +515,85 @@ TEST_F(FeeFileRoad, AGridFileOfAnotherKindIsRefusedAndChangesNothing) {
     EXPECT_MONEY_EQ(feetab().total, before.total);
 }
 
+// With 子目取费及费用设置 open below the sheet, A1-2 moved from fee file 1
+// to file 3 (管理费 20 %, 利润 8 %) in its 取费 cell: the panel shows file
+// 3's program with the item's amounts, as a click on the row does. 撤消
+// takes the cell back to file 1 and prices the item by it at once, as
+// typing 1 would: its 综合单价 and 合价, the bill's, and the panel follow;
+// 汇总计算 and 保存 keep them.
+TEST_F(FeeFileRoad, ThePanelFollowsTheItemsFeeFileAndUndoPricesItAsTypingDoes) {
+    const qint64 item = excavation();
+    if (HasFatalFailure() || !item) return;
+    const qint64 billid = qint64(number(QStringLiteral("SELECT dwxs FROM tjb WHERE id = %1").arg(item)));
+    summarise();
+    const double dj1 = stored(item, "dj"), hj1 = stored(item, "hj"), bill1 = stored(billid, "hj");
+    ASSERT_GT(dj1, 0);
+    calc::FeeProgramPanel* panel = feeprogramtab(item);
+    ASSERT_TRUE(panel);
+    const QString rate1 = data(6).text(programrow(QStringLiteral("企业管理费")), fieldcolumn(6, "fl1"));
+    const QString name1 = panel->imagecombo()->currentText();
+    ASSERT_EQ(newfeefile(QStringLiteral("土方取费")), 3);
+    common::setFileChooser(
+        std::make_unique<test::OneFile>(test::programFolder() + QStringLiteral("/子目取费/演示建筑工程.vxzj")));
+    windowbutton(QStringLiteral("打开(&O)"))->click();
+    settle();
+    typerate(QStringLiteral("企业管理费"), QStringLiteral("20"));
+    typerate(QStringLiteral("利润"), QStringLiteral("8"));
+
+    // The item clicked again: the panel shows its file 1.
+    feeprogramtab(item);
+    clickcell(1, rowat(1, item), 4);
+    // What the panel shows: the program's name, its 管理费 rate, and the
+    // lines whose 金额 is not the item's stored fee of that line.
+    const auto panelshows = [&] {
+        QStringList wrong;
+        const grid::GridData& g = data(6);
+        const int amount = fieldcolumn(6, "je");
+        for (int r = g.fixedRows(); amount > 0 && r < g.rowCount(); ++r) {
+            bool ok = false;
+            const int n = g.text(r, 0).trimmed().toInt(&ok);
+            if (!ok || n < 1 || n > 40) continue;
+            const double fee = stored(item, QStringLiteral("f%1").arg(n).toLatin1().constData());
+            if (std::abs(num::val(g.text(r, amount)) - fee) > 0.005)
+                wrong << QStringLiteral("%1 %2|%3").arg(n).arg(g.text(r, amount)).arg(fee, 0, 'f', 2);
+        }
+        return panel->imagecombo()->currentText() + QLatin1Char(' ') +
+               g.text(programrow(QStringLiteral("企业管理费")), fieldcolumn(6, "fl1")) + QLatin1Char(' ') +
+               wrong.join(QLatin1Char(','));
+    };
+    ASSERT_EQ(panelshows(), name1 + QLatin1Char(' ') + rate1 + QLatin1Char(' '));
+
+    const int feecol = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'fy'")));
+    ASSERT_GT(feecol, 0);
+    pickfromlist(1, rowat(1, item), feecol, QStringLiteral("3"));
+    ASSERT_EQ(text(QStringLiteral("SELECT fy FROM tjb WHERE id = %1").arg(item)), QStringLiteral("3"));
+    const double dj3 = stored(item, "dj");
+    ASSERT_GT(dj3, dj1);
+    EXPECT_EQ(panelshows(), QStringLiteral("土方取费 20 ")) << "after 3 was picked in the 取费 cell";
+
+    test::prompts().clear();
+    test::prompts().answer(ui::Answer::Yes);
+    click(QStringLiteral("miEundo"));
+    EXPECT_EQ(test::prompts().texts(), QStringList{QStringLiteral("是否把[3]还原为[1]?")});
+    EXPECT_EQ(text(QStringLiteral("SELECT fy FROM tjb WHERE id = %1").arg(item)), QStringLiteral("1"));
+    const auto byfile1 = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_MONEY_EQ(stored(item, "dj"), dj1);
+        EXPECT_MONEY_EQ(stored(item, "hj"), hj1);
+        EXPECT_MONEY_EQ(stored(billid, "hj"), bill1);
+        EXPECT_MONEY_EQ(num::val(shown(item, "dj")), dj1);
+        EXPECT_MONEY_EQ(num::val(shown(item, "hj")), hj1);
+        EXPECT_MONEY_EQ(num::val(shown(billid, "hj")), bill1);
+    };
+    byfile1("at once");
+    EXPECT_EQ(panelshows(), name1 + QLatin1Char(' ') + rate1 + QLatin1Char(' ')) << "after 撤消";
+    summarise();
+    byfile1("after 汇总计算");
+    click(QStringLiteral("miFSave"));
+    db::Database saved;
+    saved.open(session()->projectpath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(test::rowsof(saved, QStringLiteral("SELECT fy, dj, hj FROM tjb WHERE id = ?"), {item}),
+              QStringList{QStringLiteral("1|%1|%2").arg(num::plainText(dj1), num::plainText(hj1))});
+}
+
 }  // namespace

@@ -46,7 +46,7 @@ protected:
 // Every grid of the project window, on every tab, with a quota item and
 // with a bill current on the sheet: each figure shows whole. A column the
 // grid's edge runs through shows its figures whole in what the edge leaves
-// of it (or elided), and 子目取费及费用设置 shows all its columns, 金额 last,
+// of it (or "…" where it has no room), and 子目取费及费用设置 shows all its columns, 金额 last,
 // inside the pane.
 TEST_F(LaptopScreen, NoFigureOfTheProjectWindowsGridsIsCut) {
     startwithnewproject(QStringLiteral("笔记本上的工程"));

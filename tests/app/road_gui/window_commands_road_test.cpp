@@ -206,7 +206,16 @@ TEST_F(WindowCommandsRoad, TheStatusBandTellsOfTheGridShown) {
     if (HasFatalFailure()) return;
     const QList<qint64> ids = typebillwithquotas(QStringLiteral("010101002"), 50, {{QStringLiteral("A1-1"), 30}});
     ASSERT_EQ(ids.size(), 3);
-    const auto rowsof = [](const grid::GridData& g) { return QStringLiteral("共%1行,").arg(g.rowCount() - 1); };
+    // The rows a grid shows below its headings.
+    const auto rowsof = [&](const grid::GridData& g) {
+        grid::GridView* shown = nullptr;
+        for (int n = 0; n < 20 && !shown; ++n)
+            if (window()->mstj(n) && window()->mstj(n)->grid() == &g) shown = window()->mstj(n);
+        int rows = 0;
+        for (int r = g.fixedRows(); shown && r < g.rowCount(); ++r)
+            if (!shown->isRowHidden(r)) ++rows;
+        return QStringLiteral("共%1行,").arg(rows);
+    };
     grid::GridView* view = window()->mstj(1);
     const auto clickcell = [&](int row, int col) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->cellIndex(row, col)).center());

@@ -99,7 +99,7 @@ TEST_F(GridEventsWindow, TheToolsStatusBandAndClipboardFollowTheGrid) {
     const app::ToolInstance* text = app::mainbars().instance(QStringLiteral("barStatus"), QStringLiteral("text"));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->caption.startsWith(
-        QStringLiteral("共%1行,%2行,8列,合计:").arg(sheet1().rowCount() - 1).arg(billrow())))
+        QStringLiteral("共%1行,%2行,8列,合计:").arg(sheet1().rowCount() - 2).arg(billrow())))
         << text->caption.toStdString();
 }
 

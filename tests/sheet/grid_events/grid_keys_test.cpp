@@ -194,7 +194,8 @@ TEST_F(GridKeys, EscArrowsAndTheMouse) {
     const int r = gridrow(1, kQuota), q = colof(QStringLiteral("gcl"));
     sheet.setCurrentCell(r, q);
     sheet::GridEventResult one = sheet::mouseup(*s, 1, Qt::LeftButton);
-    EXPECT_EQ(one.status, QStringLiteral("共%1行,%2行,%3列,合计:5").arg(sheet.rowCount() - 1).arg(r).arg(q));
+    // The rows counted are those below the two heading rows.
+    EXPECT_EQ(one.status, QStringLiteral("共%1行,%2行,%3列,合计:5").arg(sheet.rowCount() - 2).arg(r).arg(q));
     sheet.setSelectionEnd(gridrow(1, kQuota100), q);
     sheet::GridEventResult two = sheet::mouseup(*s, 1, Qt::LeftButton);
     EXPECT_TRUE(two.status->endsWith(QStringLiteral("合计:10")));
