@@ -86,9 +86,9 @@ TEST_F(StartupSequenceTest, SplashThenMainWindowAfterOneSecond) {
     EXPECT_EQ(main->templateMenu()->title(), QStringLiteral("单位工程"));
     ASSERT_EQ(main->templateMenu()->actions().size(), 1);
     EXPECT_EQ(main->templateMenu()->actions().first()->objectName(), QStringLiteral("newgc0"));
-    EXPECT_EQ(main->templateMenu()->actions().first()->text(), QStringLiteral("房建"));
+    EXPECT_EQ(main->templateMenu()->actions().first()->text(), QStringLiteral("房建(&1)"));
     ASSERT_TRUE(main->helpFileMenu());
-    EXPECT_EQ(main->helpFileMenu()->actions().first()->text(), QStringLiteral("说明.txt"));
+    EXPECT_EQ(main->helpFileMenu()->actions().first()->text(), QStringLiteral("说明.txt(&1)"));
     EXPECT_TRUE(main->progressBar()->isVisible());
     auto* text1 = main->findChild<QLabel*>("text1");
     ASSERT_TRUE(text1);
