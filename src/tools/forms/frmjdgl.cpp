@@ -584,7 +584,9 @@ void Frmjdgl::periodproject(int mode) {
         ui::tell(r.message, ui::Style::Exclamation);
         return;
     }
-    if (m_ports.openproject) m_ports.openproject(target);
+    // The period's project opens in the main window; this window, when it
+    // covers the screen, steps aside so that the project is in front.
+    if (m_ports.openproject && m_ports.openproject(target) && isWindow() && isMaximized()) showMinimized();
 }
 
 void Frmjdgl::drawprogresschart() {

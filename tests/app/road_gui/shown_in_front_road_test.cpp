@@ -1,0 +1,149 @@
+// Every command comes to the front and shows what it made, on projects the
+// quick wizard makes: the period project of 进度管理 › 工期修改 in front of
+// the progress window, priced as the project prices its items; a project
+// opened again brought forward.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "demo_estimate.h"
+#include "support/modal_dialog.h"
+#include "support/one_file.h"
+#include "tools/forms/frmjdgl.h"
+
+namespace gj::test {
+namespace {
+
+class ShownInFrontRoad : public DemoEstimate {
+protected:
+    void TearDown() override {
+        common::setFileChooser(nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<tools::Frmjdgl*>(w)) delete w;
+        DemoEstimate::TearDown();
+    }
+    tools::Frmjdgl* progresswindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<tools::Frmjdgl*>(w); p && p->isVisible()) return p;
+        return nullptr;
+    }
+    // The row of sheet 1 of the project window in front, by its code.
+    int coderow(const QString& code) { return sheet1().findRow(code, sheet1().fixedRows(), 2); }
+};
+
+// A bill of 200 m3 (010103001) with A1-25 and A1-27 under it, saved; 进度管理
+// makes a progress file of two months for it, the first holding the bill's
+// 100 and A1-27's 1 (100 m3) and nothing of A1-25. 工期修改 on that month
+// opens its project in front of the progress window, and there A1-25 at 0
+// keeps the unit price the project gives it (管理费 and 利润 included), its
+// 计算式 empty beside its 0; A1-27 shows its 1.
+TEST_F(ShownInFrontRoad, APeriodsProjectComesToTheFrontPricedAsTheProjectPricesItsItems) {
+    startwithnewproject(QStringLiteral("进度工程"));
+    if (HasFatalFailure()) return;
+    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010103001"), 200,
+                                                 {{QStringLiteral("A1-25"), 200}, {QStringLiteral("A1-27"), 200}});
+    ASSERT_EQ(ids.size(), 4);
+    const qint64 bill = ids[1], a125 = ids[2], a127 = ids[3];
+    click(QStringLiteral("miEzjs"));
+    const double price125 = field(a125, "dj"), price127 = field(a127, "dj");
+    const double fee125 = field(a125, "glf"), profit125 = field(a125, "lr");
+    ASSERT_GT(fee125, 0);
+    ASSERT_GT(profit125, 0);
+    ASSERT_FALSE(text(QStringLiteral("SELECT jsgs FROM tjb WHERE id = %1").arg(a125)).isEmpty());
+    (void)savedfile();
+    const QString project = session()->projectpath;
+
+    click(QStringLiteral("miFjdgl"));
+    tools::Frmjdgl* w = progresswindow();
+    ASSERT_TRUE(w) << "no progress window";
+    common::setFileChooser(std::make_unique<OneFile>(project));
+    ASSERT_TRUE(whenmodal<tools::Frmnewjd>([&] { w->button(QStringLiteral("新建进度管理(&N)"))->click(); },
+                                           [](tools::Frmnewjd* d) {
+                                               d->count()->setText(QStringLiteral("2"));
+                                               d->date()->setText(QStringLiteral("2025年3月1日"));
+                                               d->accept();
+                                           }));
+    QTreeWidgetItem* month = w->tree()->topLevelItem(0)->child(0);
+    w->selectnode(month);
+    w->option(1)->click();
+    const int col = 12;
+    for (const auto& [id, typed] : {std::pair{bill, "100"}, std::pair{a127, "1"}}) {
+        const int r = w->grid().findRow(QString::number(id), 1, 3);
+        ASSERT_GT(r, 0) << id;
+        w->grid().setCurrentCell(r, col);
+        ASSERT_TRUE(w->grid().editCell(r, col, QString::fromLatin1(typed))) << id;
+    }
+    ASSERT_TRUE(w->isMaximized());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    prompts().clear();
+    w->button(QStringLiteral("工期修改"))->click();
+    settle();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+
+    // The period's project is the window in front.
+    const QString periodfile = QFileInfo(project).absolutePath() + QLatin1Char('/') + month->text(0) + QStringLiteral(".vxqd");
+    ASSERT_TRUE(session() && session()->projectpath == periodfile) << (session() ? session()->projectpath.toStdString() : "");
+    EXPECT_EQ(QApplication::activeWindow(), main()) << "the progress window stays in front";
+    EXPECT_TRUE(w->isMinimized());
+    QMdiSubWindow* front = main()->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->windowTitle(), periodfile);
+
+    // Its sheet as the window shows it.
+    window()->sstab1(0)->setCurrentIndex(1);
+    settle();
+    grid::GridData& g = sheet1();
+    const int r125 = coderow(QStringLiteral("A1-25")), r127 = coderow(QStringLiteral("A1-27"));
+    ASSERT_GT(r125, 0);
+    ASSERT_GT(r127, 0);
+    const int djcol = int(number(QStringLiteral("SELECT col FROM bg WHERE bgid = 1 AND gs = 'dj'")));
+    EXPECT_EQ(num::val(g.text(r125, 8)), 0);
+    EXPECT_EQ(g.text(r125, 7), QString()) << "计算式 beside 0";
+    EXPECT_EQ(num::val(g.text(r125, djcol)), price125) << "综合单价 of A1-25 at 0";
+    EXPECT_DOUBLE_EQ(field(a125, "glf"), fee125);
+    EXPECT_DOUBLE_EQ(field(a125, "lr"), profit125);
+    EXPECT_DOUBLE_EQ(field(a125, "hj"), 0);
+    EXPECT_EQ(num::val(g.text(r127, 8)), 1);
+    EXPECT_EQ(num::val(g.text(r127, djcol)), price127);
+    EXPECT_DOUBLE_EQ(field(a127, "hj"), num::roundHalfAway(price127, 2));
+}
+
+// Two projects open, the first one's window minimised: 打开 of its file
+// brings that window forward, restored and in front, and the status band
+// says it was open already; nothing else opens.
+TEST_F(ShownInFrontRoad, AProjectOpenedAgainComesToTheFront) {
+    startwithnewproject(QStringLiteral("甲工程"));
+    if (HasFatalFailure()) return;
+    (void)savedfile();
+    const QString first = session()->projectpath;
+    newproject(QStringLiteral("乙工程"));
+    ASSERT_NE(session()->projectpath, first);
+    QMdiSubWindow* firstwindow = nullptr;
+    for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
+        if (sub->windowTitle() == first) firstwindow = sub;
+    ASSERT_TRUE(firstwindow);
+    firstwindow->showMinimized();
+    settle();
+    activate(QStringLiteral("乙工程"));
+    ASSERT_NE(main()->mdiArea()->activeSubWindow(), firstwindow);
+    const int windows = main()->mdiArea()->subWindowList().size();
+
+    common::setFileChooser(std::make_unique<OneFile>(first));
+    click(QStringLiteral("miFopenfile"));
+    EXPECT_EQ(main()->mdiArea()->subWindowList().size(), windows);
+    EXPECT_EQ(main()->mdiArea()->activeSubWindow(), firstwindow);
+    EXPECT_FALSE(firstwindow->isMinimized());
+    EXPECT_EQ(session()->projectpath, first);
+    EXPECT_EQ(main()->bars()->label(QStringLiteral("text"))->text(), app::kProjectAlreadyOpen.arg(first));
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace gj::test
