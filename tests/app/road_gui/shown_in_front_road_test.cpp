@@ -3,6 +3,9 @@
 // the progress window, priced as the project prices its items; a project
 // opened again brought forward.
 #include <QApplication>
+#include <QChartView>
+#include <QImage>
+#include <QXYSeries>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,52 +36,64 @@ protected:
             if (auto* p = qobject_cast<tools::Frmjdgl*>(w); p && p->isVisible()) return p;
         return nullptr;
     }
+    // The road to a plan: a bill of 200 m3 (010103001) with A1-25 and A1-27
+    // under it, 汇总计算 and 保存; 进度管理 makes a progress file of two
+    // months for it, the first holding the bill's 100 and A1-27's 1 (100
+    // m3) and nothing of A1-25.
+    qint64 bill = 0, a125 = 0, a127 = 0;
+    QString project;
+    void plannedestimate() {
+        startwithnewproject(QStringLiteral("进度工程"));
+        if (HasFatalFailure()) return;
+        const QList<qint64> ids = typebillwithquotas(QStringLiteral("010103001"), 200,
+                                                     {{QStringLiteral("A1-25"), 200}, {QStringLiteral("A1-27"), 200}});
+        ASSERT_EQ(ids.size(), 4);
+        bill = ids[1];
+        a125 = ids[2];
+        a127 = ids[3];
+        click(QStringLiteral("miEzjs"));
+        (void)savedfile();
+        project = session()->projectpath;
+
+        click(QStringLiteral("miFjdgl"));
+        tools::Frmjdgl* w = progresswindow();
+        ASSERT_TRUE(w) << "no progress window";
+        common::setFileChooser(std::make_unique<OneFile>(project));
+        ASSERT_TRUE(whenmodal<tools::Frmnewjd>([&] { w->button(QStringLiteral("新建进度管理(&N)"))->click(); },
+                                               [](tools::Frmnewjd* d) {
+                                                   d->count()->setText(QStringLiteral("2"));
+                                                   d->date()->setText(QStringLiteral("2025年3月1日"));
+                                                   d->accept();
+                                               }));
+        w->selectnode(w->tree()->topLevelItem(0)->child(0));
+        w->option(1)->click();
+        const int col = 12;
+        for (const auto& [id, typed] : {std::pair{bill, "100"}, std::pair{a127, "1"}}) {
+            const int r = w->grid().findRow(QString::number(id), 1, 3);
+            ASSERT_GT(r, 0) << id;
+            w->grid().setCurrentCell(r, col);
+            ASSERT_TRUE(w->grid().editCell(r, col, QString::fromLatin1(typed))) << id;
+        }
+    }
     // The row of sheet 1 of the project window in front, by its code.
     int coderow(const QString& code) { return sheet1().findRow(code, sheet1().fixedRows(), 2); }
 };
 
-// A bill of 200 m3 (010103001) with A1-25 and A1-27 under it, saved; 进度管理
-// makes a progress file of two months for it, the first holding the bill's
-// 100 and A1-27's 1 (100 m3) and nothing of A1-25. 工期修改 on that month
-// opens its project in front of the progress window, and there A1-25 at 0
+// On the plan (plannedestimate), 工期修改 on the first month opens its
+// project in front of the progress window, and there A1-25 at 0
 // keeps the unit price the project gives it (管理费 and 利润 included), its
 // 计算式 empty beside its 0; A1-27 shows its 1.
 TEST_F(ShownInFrontRoad, APeriodsProjectComesToTheFrontPricedAsTheProjectPricesItsItems) {
-    startwithnewproject(QStringLiteral("进度工程"));
+    plannedestimate();
     if (HasFatalFailure()) return;
-    const QList<qint64> ids = typebillwithquotas(QStringLiteral("010103001"), 200,
-                                                 {{QStringLiteral("A1-25"), 200}, {QStringLiteral("A1-27"), 200}});
-    ASSERT_EQ(ids.size(), 4);
-    const qint64 bill = ids[1], a125 = ids[2], a127 = ids[3];
-    click(QStringLiteral("miEzjs"));
+    tools::Frmjdgl* w = progresswindow();
+    QTreeWidgetItem* month = w->tree()->topLevelItem(0)->child(0);
     const double price125 = field(a125, "dj"), price127 = field(a127, "dj");
     const double fee125 = field(a125, "glf"), profit125 = field(a125, "lr");
     ASSERT_GT(fee125, 0);
     ASSERT_GT(profit125, 0);
     ASSERT_FALSE(text(QStringLiteral("SELECT jsgs FROM tjb WHERE id = %1").arg(a125)).isEmpty());
-    (void)savedfile();
-    const QString project = session()->projectpath;
-
-    click(QStringLiteral("miFjdgl"));
-    tools::Frmjdgl* w = progresswindow();
-    ASSERT_TRUE(w) << "no progress window";
-    common::setFileChooser(std::make_unique<OneFile>(project));
-    ASSERT_TRUE(whenmodal<tools::Frmnewjd>([&] { w->button(QStringLiteral("新建进度管理(&N)"))->click(); },
-                                           [](tools::Frmnewjd* d) {
-                                               d->count()->setText(QStringLiteral("2"));
-                                               d->date()->setText(QStringLiteral("2025年3月1日"));
-                                               d->accept();
-                                           }));
-    QTreeWidgetItem* month = w->tree()->topLevelItem(0)->child(0);
     w->selectnode(month);
-    w->option(1)->click();
-    const int col = 12;
-    for (const auto& [id, typed] : {std::pair{bill, "100"}, std::pair{a127, "1"}}) {
-        const int r = w->grid().findRow(QString::number(id), 1, 3);
-        ASSERT_GT(r, 0) << id;
-        w->grid().setCurrentCell(r, col);
-        ASSERT_TRUE(w->grid().editCell(r, col, QString::fromLatin1(typed))) << id;
-    }
     ASSERT_TRUE(w->isMaximized());
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
@@ -143,6 +158,43 @@ TEST_F(ShownInFrontRoad, AProjectOpenedAgainComesToTheFront) {
     EXPECT_EQ(session()->projectpath, first);
     EXPECT_EQ(main()->bars()->label(QStringLiteral("text"))->text(), app::kProjectAlreadyOpen.arg(first));
     EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
+}
+
+// On the plan, 工期计算 of both months and 5000 收款 typed for the second:
+// 导出图表 writes the chart as the window shows it (its value axis, its
+// month labels, its legend's names), where the picture held the lines
+// alone; 收款, of one point, is drawn as a point.
+TEST_F(ShownInFrontRoad, TheExportedChartIsTheChartTheWindowShows) {
+    plannedestimate();
+    if (HasFatalFailure()) return;
+    tools::Frmjdgl* w = progresswindow();
+    for (int m : {0, 1}) {
+        w->selectnode(w->tree()->topLevelItem(0)->child(m));
+        w->button(QStringLiteral("工期计算"))->click();
+    }
+    QLineEdit* paid = w->box(QStringLiteral("fk"));
+    paid->setText(QStringLiteral("5000"));
+    emit paid->textEdited(paid->text());
+    w->tabs()->setCurrentIndex(2);
+    settle();
+    QChart* chart = w->chartview()->chart();
+    QXYSeries* received = nullptr;
+    for (QAbstractSeries* series : chart->series())
+        if (series->name() == QStringLiteral("收款")) received = qobject_cast<QXYSeries*>(series);
+    ASSERT_TRUE(received);
+    ASSERT_EQ(received->count(), 1);
+    EXPECT_TRUE(received->pointsVisible()) << "one point drawn as a line: nothing shows";
+
+    const QString file = programFolder() + QStringLiteral("/进度图表.bmp");
+    QFile::remove(file);
+    w->button(QStringLiteral("导出图表"))->click();
+    settle();
+    const QImage written(file);
+    ASSERT_FALSE(written.isNull());
+    const QImage shown = w->chartview()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(written.size(), shown.size());
+    EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == shown) << "the picture is not the chart shown";
+    if (const QString dir = qEnvironmentVariable("GUJIA_GALLERY"); !dir.isEmpty()) written.save(dir + QStringLiteral("/progress_chart_exported.png"));
 }
 
 }  // namespace
