@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "demo_estimate.h"
+#include "libraries/forms/fee_dialogs.h"
 #include "support/modal_dialog.h"
 #include "support/one_file.h"
 #include "tools/forms/frmjdgl.h"
@@ -195,6 +196,38 @@ TEST_F(ShownInFrontRoad, TheExportedChartIsTheChartTheWindowShows) {
     ASSERT_EQ(written.size(), shown.size());
     EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == shown) << "the picture is not the chart shown";
     if (const QString dir = qEnvironmentVariable("GUJIA_GALLERY"); !dir.isEmpty()) written.save(dir + QStringLiteral("/progress_chart_exported.png"));
+}
+
+// The report tab of a bill project shows 措施项目清单计价表; 标底/投标 (the
+// pricing-mode choice) switches to 招标 and back: the tree is rebuilt each
+// time, and the viewer shows the report it highlights, where it kept the
+// report shown before under another's name.
+TEST_F(ShownInFrontRoad, AfterAPricingModeSwitchTheViewerShowsTheHighlightedReport) {
+    startwithnewproject(QStringLiteral("计价方式"));
+    if (HasFatalFailure()) return;
+    const int mode = session()->pricingmode;
+    window()->sstab1(0)->setCurrentIndex(6);
+    settle();
+    QTreeWidget* tree = window()->tree1(6);
+    const auto found = tree->findItems(QStringLiteral("措施项目清单计价表"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    tree->scrollToItem(found.first());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
+    settle();
+    ASSERT_EQ(window()->report().name, QStringLiteral("措施项目清单计价表"));
+    for (int to : {0, mode - 1}) {
+        SCOPED_TRACE(to);
+        ASSERT_TRUE(whenmodal<libraries::Frmjjlb>([&] { click(QStringLiteral("miEbd")); },
+                                                  [to](libraries::Frmjjlb* d) {
+                                                      d->option(to)->click();
+                                                      d->findChild<QPushButton*>(QStringLiteral("cmdqd(0)"))->click();
+                                                  }));
+        settle();
+        ASSERT_EQ(session()->pricingmode, to + 1);
+        ASSERT_TRUE(tree->currentItem());
+        EXPECT_EQ(window()->report().name, tree->currentItem()->text(0));
+        EXPECT_EQ(window()->grprintviewer1()->property("tag").toString(), window()->report().viewertag);
+    }
 }
 
 }  // namespace
