@@ -12,11 +12,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTreeWidget>
 
 #include "demo_estimate.h"
 #include "libraries/forms/fee_dialogs.h"
+#include "libraries/forms/frmqdk.h"
+#include "libraries/bill_library_window.h"
+#include "libraries/forms/maintenance_windows.h"
 #include "support/modal_dialog.h"
 #include "support/one_file.h"
 #include "tools/forms/frmjdgl.h"
@@ -228,6 +234,111 @@ TEST_F(ShownInFrontRoad, AfterAPricingModeSwitchTheViewerShowsTheHighlightedRepo
         EXPECT_EQ(window()->report().name, tree->currentItem()->text(0));
         EXPECT_EQ(window()->grprintviewer1()->property("tag").toString(), window()->report().viewertag);
     }
+}
+
+// 清单库维护: a bill's guide quotas list their labour, material and machine
+// prices in yuan with their cents ("1932.00"), as every price of the
+// program shows, where they printed "0" and "1932".
+TEST_F(ShownInFrontRoad, TheBillLibrarysQuotaListShowsItsPricesAsMoney) {
+    startwithnewproject(QStringLiteral("清单库"));
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("midqdk"));
+    libraries::Frmqdk* qdk = libraries::billlibrarywindow();
+    ASSERT_TRUE(qdk);
+    QAbstractItemModel* chapters = qdk->tree1()->model();
+    ASSERT_GT(chapters->rowCount(), 0);
+    const auto pick = [&](int grid, int row) {
+        grid::GridView* view = qdk->msjg(grid);
+        view->setCurrentIndex(view->cellIndex(row, 1));
+        settle();
+    };
+    const grid::GridData& quotas = qdk->engine().msjg(3);
+    // The first chapter whose first bill has guide quotas, clicked as the user
+    // looks for one.
+    QModelIndexList pending{chapters->index(0, 0)};
+    for (int r = 1; r < chapters->rowCount(); ++r) pending << chapters->index(r, 0);
+    while (!pending.isEmpty() && quotas.rowCount() <= quotas.fixedRows()) {
+        const QModelIndex chapter = pending.takeFirst();
+        for (int r = 0; r < chapters->rowCount(chapter); ++r) pending << chapters->index(r, 0, chapter);
+        qdk->tree1()->scrollTo(chapter);
+        QTest::mouseClick(qdk->tree1()->viewport(), Qt::LeftButton, {}, qdk->tree1()->visualRect(chapter).center());
+        settle();
+        const grid::GridData& bills = qdk->engine().msjg(0);
+        for (int b = bills.fixedRows(); b < bills.rowCount() && quotas.rowCount() <= quotas.fixedRows(); ++b) {
+            pick(0, b);
+            const grid::GridData& contents = qdk->engine().msjg(1);
+            for (int c = contents.fixedRows(); c < contents.rowCount() && quotas.rowCount() <= quotas.fixedRows(); ++c) {
+                pick(1, c);
+                const grid::GridData& guides = qdk->engine().msjg(2);
+                for (int g = guides.fixedRows(); g < guides.rowCount() && quotas.rowCount() <= quotas.fixedRows(); ++g)
+                    pick(2, g);
+            }
+        }
+    }
+    ASSERT_GT(quotas.rowCount(), quotas.fixedRows()) << "no bill with guide quotas";
+    const QRegularExpression money(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    int figures = 0;
+    for (int r = quotas.fixedRows(); r < quotas.rowCount(); ++r)
+        for (int c = 4; c <= 6; ++c) {
+            if (quotas.text(r, c).isEmpty()) continue;
+            ++figures;
+            EXPECT_TRUE(money.match(quotas.displayText(r, c)).hasMatch())
+                << quotas.text(r, 1).toStdString() << " " << quotas.text(0, c).toStdString() << ": "
+                << quotas.displayText(r, c).toStdString();
+        }
+    EXPECT_GT(figures, 0);
+    qdk->close();
+    settle();
+}
+
+// 工料机汇总's 运杂费 on the quota budget (the template prices its materials
+// by 定额价加运杂费及采保费): a material added to 运杂费计算 by its code
+// shows the name and unit the price list gives it, as 工料机汇总 shows them,
+// where the row kept both blank; the file keeps them.
+TEST_F(ShownInFrontRoad, AMaterialTypedIntoTheFreightCalculatorShowsItsNameAndUnit) {
+    quotabudget(QStringLiteral("运杂费"));
+    if (HasFatalFailure()) return;
+    quota(1, top, "A6-1", 100);
+    window()->sstab1(0)->setCurrentIndex(4);
+    settle();
+    const QString cement = text(QStringLiteral("SELECT cjid FROM cjb WHERE mc = '水泥' ORDER BY cjid"));
+    ASSERT_FALSE(cement.isEmpty());
+    const QString name = text(QStringLiteral("SELECT mc FROM cjb WHERE cjid = '%1'").arg(cement));
+    const QString unitname = text(QStringLiteral("SELECT dw FROM cjb WHERE cjid = '%1'").arg(cement));
+    auto* button = window()->findChild<QPushButton*>(QStringLiteral("Command1(33)"));
+    ASSERT_TRUE(button && button->isVisible() && button->text() == QStringLiteral("运杂费"));
+    QStringList shown;
+    bool seen = false;
+    QTimer t;
+    t.setInterval(20);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != QStringLiteral("Frmyfjs") || seen) return;
+        seen = true;
+        auto* add = d->findChild<QToolBar*>(QStringLiteral("ActiveBar21(0)"))->findChild<QAction*>(QStringLiteral("butadd"));
+        add->trigger();
+        auto* view = d->findChild<grid::GridView*>(QStringLiteral("mstj(0)"));
+        grid::GridData* g = view->grid();
+        const int r = g->currentRow();
+        view->setCurrentIndex(view->cellIndex(r, 1));
+        view->edit(view->cellIndex(r, 1));
+        QApplication::processEvents();
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        if (!editor) return d->reject();
+        editor->setText(cement);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        shown = QStringList{g->text(r, 1), g->text(r, 2), g->text(r, 3)};
+        d->reject();
+    });
+    t.start();
+    button->click();
+    t.stop();
+    settle();
+    ASSERT_TRUE(seen) << "运杂费计算 did not come up";
+    EXPECT_EQ(shown, (QStringList{cement, name, unitname}));
+    EXPECT_EQ(text(QStringLiteral("SELECT mc || '|' || dw FROM yfjs WHERE cjid = '%1'").arg(cement)),
+              name + QLatin1Char('|') + unitname);
 }
 
 }  // namespace
