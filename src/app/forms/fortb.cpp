@@ -970,6 +970,14 @@ void Fortb::applytabsettings() {
     for (int i = 0; i < m_upper->count() && i < tabs.captions.size(); ++i)
         if (!tabs.captions[i].isEmpty()) m_upper->setTabText(i, tabs.captions[i]);
     for (int i = 0; i < m_upper->count() && i < tabs.visible.size(); ++i) m_upper->setTabVisible(i, tabs.visible[i]);
+    // The fee-table bar beside the other items: the captions and the tools
+    // the project's 其他项目 names, from the window's first showing on.
+    const TabStrip& other = m_session.othertools;
+    for (int i = 0; i < 6; ++i)
+        if (QAction* tool = m_abar1[1]->findChild<QAction*>(QStringLiteral("feetable%1").arg(i + 1))) {
+            if (i < other.captions.size() && !other.captions[i].isEmpty()) tool->setText(other.captions[i]);
+            if (i < other.visible.size()) tool->setVisible(other.visible[i]);
+        }
 }
 
 // ---- unit tree ----

@@ -341,5 +341,36 @@ TEST_F(ShownInFrontRoad, AMaterialTypedIntoTheFreightCalculatorShowsItsNameAndUn
               name + QLatin1Char('|') + unitname);
 }
 
+// The substation (a copy of 变电预算模板 opened with 打开): its other-costs
+// tab shows the side bar its template sets out, 其他费用 first and only the
+// tools the template shows (其他措施, 其他项目 and 规费 hidden), from the
+// first opening, where the bar kept the program's own six captions until
+// the project was opened again.
+TEST_F(ShownInFrontRoad, TheSubstationsSideBarFollowsItsTemplate) {
+    startwithoutproject();
+    if (HasFatalFailure()) return;
+    opentemplatecopy(QStringLiteral("变电预算模板"), tempDir() + QStringLiteral("/演示变电站.vxqd"));
+    if (HasFatalFailure()) return;
+    showatroadsize();
+    // The template's own setting.
+    const QStringList setting = text(QStringLiteral("SELECT nr FROM xtxx WHERE mc = '其他项目'")).split(QLatin1Char('|'));
+    ASSERT_EQ(setting.size(), 2);
+    const QStringList captions = setting[0].split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    const QStringList visible = setting[1].split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    ASSERT_EQ(captions.size(), 6);
+    ASSERT_EQ(captions.first(), QStringLiteral("其他费用"));
+    QTabWidget* upper = window()->sstab1(0);
+    upper->setCurrentIndex(3);
+    settle();
+    EXPECT_EQ(upper->tabText(3), QStringLiteral("其他费用"));
+    QStringList shown, expected;
+    for (QAction* a : window()->abar1(1)->actions())
+        if (a->isVisible()) shown << a->text();
+    for (int i = 0; i < 6; ++i)
+        if (visible.value(i) == QStringLiteral("True")) expected << captions[i];
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(expected.size(), 3);
+}
+
 }  // namespace
 }  // namespace gj::test
