@@ -1,5 +1,6 @@
 #include "platform/grid/grid_view_delegate.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -100,11 +101,14 @@ void GridViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyleOptionViewItem opt(option);
     if (m_grid && index.row() >= m_grid->fixedRows()) {
         const auto* view = qobject_cast<const QTableView*>(option.widget);
-        if (view && view->columnSpan(index.row(), index.column()) == 1 &&
-            istoken(index.data(Qt::DisplayRole).toString())) {
+        const QString shown = index.data(Qt::DisplayRole).toString();
+        const bool wholetext = m_grid->isWholeTextCol(index.column()) && !shown.isEmpty();
+        if (view && view->columnSpan(index.row(), index.column()) == 1 && (wholetext || istoken(shown))) {
             int needed = sizeHint(option, index).width();
             const QRect button = cellButtonRect(index, option.rect);
             if (!button.isNull()) needed += button.width();
+            // A column of names grows up to half of what the view shows.
+            if (wholetext && !istoken(shown)) needed = std::min(needed, std::max(option.rect.width(), view->viewport()->width() / 2));
             if (needed > option.rect.width()) emit cutOff(index.column(), needed);
             // A cell the grid's right edge cuts through shows its figure in
             // what the edge leaves of it: whole where it fits there, else
