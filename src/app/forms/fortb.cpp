@@ -146,7 +146,7 @@ Fortb* currentwindow() { return Fortb::windowof(project::windowslots().current()
 // under (the lower ones inside the lower pane, else the upper ones),
 // Ctrl+Shift+Tab and Ctrl+PgUp the one before; F6 and Shift+F6 give the
 // keyboard to the next or the previous pane (unit tree, upper tab, lower
-// tab). A cell being typed into keeps its keys.
+// tab). A cell being typed into keeps its keys, Insert among them.
 class WindowKeys : public QObject {
 public:
     explicit WindowKeys(Fortb* window) : QObject(window), m_window(window) { qApp->installEventFilter(this); }
@@ -160,6 +160,12 @@ protected:
             return false;
         const auto* k = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        // Insert in a cell being typed into stays the editor's: it inserts
+        // no row in the middle of the typing.
+        if (event->type() == QEvent::ShortcutOverride && k->key() == Qt::Key_Insert && iseditor(focus)) {
+            event->accept();
+            return true;
+        }
         int tabstep = 0, panestep = 0;
         if (mods == Qt::ControlModifier && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_PageDown)) tabstep = 1;
         if ((mods == Qt::ControlModifier && k->key() == Qt::Key_PageUp) ||
@@ -168,10 +174,7 @@ protected:
         if (k->key() == Qt::Key_F6 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier))
             panestep = mods == Qt::ShiftModifier ? -1 : 1;
         if (!tabstep && !panestep) return false;
-        // A cell's editor lies inside its list or grid.
-        if (!qobject_cast<QAbstractItemView*>(focus))
-            for (QWidget* w = focus->parentWidget(); w && w != m_window; w = w->parentWidget())
-                if (qobject_cast<QAbstractItemView*>(w)) return false;
+        if (iseditor(focus)) return false;
         event->accept();
         if (event->type() == QEvent::KeyPress) {
             if (tabstep)
@@ -183,6 +186,13 @@ protected:
     }
 
 private:
+    // A cell's editor: it lies inside its list or grid.
+    bool iseditor(QWidget* focus) const {
+        if (qobject_cast<QAbstractItemView*>(focus)) return false;
+        for (QWidget* w = focus->parentWidget(); w && w != m_window; w = w->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(w)) return true;
+        return false;
+    }
     bool lowershown() const {
         QTabWidget* lower = m_window->sstab1(1);
         return lower && lower->isVisible() && lower->height() > 0;

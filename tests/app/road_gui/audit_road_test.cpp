@@ -582,6 +582,7 @@ TEST_F(AuditEstimate, ATabShownAgainKeepsItsLooksAndTheBarMarksTheTabShown) {
     settle();
     EXPECT_EQ(rowlooks(w->comparer().mstj(0)), left);
     EXPECT_EQ(rowlooks(w->comparer().mstj(1)), right);
+    picture(w, QStringLiteral("41_audit_tab_shown_again.png"));
 
     QList<int> marked;
     int shown = 0;

@@ -245,8 +245,9 @@ TEST_F(KeyboardRoad, TheConversionCommandGivesTheKeyboardToItsPane) {
 }
 
 // The item's quantity 4.560 (456 m3 of a quota per 100 m3): Space on its
-// cell opens the editor on the figure, and Enter keeps it, where the space
-// took its place and Enter wrote a blank quantity. Home, End and Ctrl+Home
+// cell opens the editor on the figure (Insert there inserts no row), and
+// Enter keeps it, where the space took its place and Enter wrote a blank
+// quantity. Home, End and Ctrl+Home
 // keep the cursor on the cells shown: never on the hidden 序号 nor on the
 // frozen column or heading rows.
 TEST_F(KeyboardRoad, ASpaceKeepsTheFigureAndHomeStopsOnAShownCell) {
@@ -264,6 +265,11 @@ TEST_F(KeyboardRoad, ASpaceKeepsTheFigureAndHomeStopsOnAShownCell) {
     auto* editor = qobject_cast<QLineEdit*>(focus());
     ASSERT_TRUE(editor) << "Space opened no editor";
     EXPECT_EQ(editor->text(), shown);
+    // Insert while the cell is typed into inserts no row.
+    const int rows = data(1).rowCount();
+    key(Qt::Key_Insert);
+    EXPECT_EQ(data(1).rowCount(), rows);
+    ASSERT_EQ(focus(), editor);
     key(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(field(item, "gcl"), 4.56);
     EXPECT_EQ(data(1).text(rowof(item), 8), shown);

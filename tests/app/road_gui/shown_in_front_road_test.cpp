@@ -370,6 +370,8 @@ TEST_F(ShownInFrontRoad, TheSubstationsSideBarFollowsItsTemplate) {
         if (visible.value(i) == QStringLiteral("True")) expected << captions[i];
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(expected.size(), 3);
+    if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty())
+        main()->grab().save(gallery + QStringLiteral("/substation_other_costs.png"));
 }
 
 }  // namespace

@@ -231,6 +231,8 @@ TEST_F(WaterwayRoad, TheSheetShowsTheItemsNamesWhole) {
     }
     // Codes and figures, as before, whole too.
     EXPECT_EQ(cutcells(*view), QStringList());
+    if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty())
+        main()->grab().save(gallery + QStringLiteral("/waterway_sheet_names.png"));
 }
 
 }  // namespace
