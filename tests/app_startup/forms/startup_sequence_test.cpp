@@ -128,7 +128,8 @@ TEST_F(StartupSequenceTest, ToolDecisionsReachTheToolsTheWindowHas) {
 TEST_F(StartupSequenceTest, CommandLineProjectIsOpenedWithoutTheWizard) {
     const QString file = gj::test::tempDir() + "/Work/Mixed Case/Plan.VXQD";
     const int slot = gj::test::holdproject(file);
-    StartupController& c = make({"gujia", "--home", gj::test::programFolder(), "\"" + file + "\""});
+    // The path as the shell hands it over (its quotes are the shell's).
+    StartupController& c = make({"gujia", "--home", gj::test::programFolder(), file});
     c.start();
     ASSERT_TRUE(waitStarted());
     // The file is found and its window brought forward (the main window's
