@@ -3,9 +3,11 @@
 // configuration, main window, command line). The program ends through the
 // main window's close, which asks every project window first.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QTimer>
 #include <memory>
 
+#include "app/command_line.h"
 #include "app/forms/desktop_look.h"
 #include "app/forms/download_window.h"
 #include "app/forms/file_chooser_dialog.h"
@@ -26,6 +28,13 @@ int main(int argc, char** argv) {
     // fit their content.
     gj::app::installdesktoplook(app);
 
+    QApplication::setApplicationVersion(QStringLiteral(GUJIA_VERSION));
+    // --help and --version print and end here, an unknown option is told
+    // and ends the program with 1, before any window or folder is made.
+    QCommandLineParser parser;
+    gj::app::describecommandline(parser);
+    parser.process(app);
+
     const QStringList args = QApplication::arguments();
     using gj::files::ProgramFolder;
     ProgramFolder::setHome(ProgramFolder::resolveHome(args));
@@ -42,9 +51,8 @@ int main(int argc, char** argv) {
 
     // --quit-after MS: close the program after the given time, through the
     // ordinary shutdown (smoke tests).
-    const int quitIndex = args.indexOf(QStringLiteral("--quit-after"));
-    if (quitIndex > 0 && quitIndex + 1 < args.size())
-        QTimer::singleShot(args.at(quitIndex + 1).toInt(), &startup,
+    if (parser.isSet(QStringLiteral("quit-after")))
+        QTimer::singleShot(parser.value(QStringLiteral("quit-after")).toInt(), &startup,
                            &gj::app::StartupController::requestQuit);
 
     const int code = app.exec();

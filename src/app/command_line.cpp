@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 
 #include "app/foreign_files.h"
@@ -24,17 +25,27 @@ QString unquoted(const QString& argument) {
 
 }  // namespace
 
+void describecommandline(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("工程造价软件：工程量清单计价与定额预算。"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("home"), QStringLiteral("程序文件夹（定额库、模板、工作副本所在的文件夹）。"),
+                      QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("quit-after"), QStringLiteral("启动后经过MS毫秒关闭程序。"), QStringLiteral("MS")});
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("要打开的工程文件(.vxqd)，或要导入的造价文件、算量文件。"),
+                                 QStringLiteral("[file]"));
+}
+
 QString commandlinefile(const QStringList& arguments) {
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments.at(i);
-        if (a == QLatin1String("--home") || a == QLatin1String("--quit-after")) {
-            ++i;  // the option's value
-            continue;
-        }
-        if (a.startsWith(QLatin1String("--"))) continue;
-        const QString file = unquoted(a);
-        if (!file.isEmpty()) return file;
-    }
+    QCommandLineParser parser;
+    describecommandline(parser);
+    // The program refused a line it cannot read before it got here; what
+    // the parser could make of it is taken as it is.
+    (void)parser.parse(arguments);
+    const QStringList files = parser.positionalArguments();
+    for (const QString& given : files)
+        if (const QString file = unquoted(given); !file.isEmpty()) return file;
     return {};
 }
 

@@ -5,13 +5,21 @@
 #include <QString>
 #include <QStringList>
 
+class QCommandLineParser;
+
 namespace gj::app {
 
-// The first argument that names a file, as given (a quote inside a path is
-// part of it; an argument wrapped whole in one pair of quotes loses that
-// pair unless a file of that very name exists); empty when there is none.
-// The program's own options (--home DIR, --quit-after MS, any other
-// --option) are not files.
+// The program's command line as Qt's parser reads it, the way a Linux
+// program has it: --help and --version print and end the program, an
+// unknown option is told; --home DIR names the program folder and
+// --quit-after MS closes the program after that time (smoke tests).
+void describecommandline(QCommandLineParser& parser);
+
+// The first file named on the command line, as given (a path may hold
+// any character a file name may, quotes included; an argument wrapped
+// whole in one pair of quotes loses that pair unless a file of that very
+// name exists); empty when there is none. The program's own options and
+// their values are not files.
 QString commandlinefile(const QStringList& arguments);
 
 enum class CommandTarget {

@@ -475,7 +475,12 @@ OpenGcResult opengcfile(const OpenGcContext& ctx, const QString& path) {
     const QString canonical = canonicalprojectpath(path);
     const QString copy = workingcopyfor(ctx.programfolder, canonical);
     result.workingcopy = copy;
-    if (activateopenwindow(*ctx.windows, canonical, result)) return result;
+    if (activateopenwindow(*ctx.windows, canonical, result)) {
+        // The window was in front already, maybe: the status band says why
+        // nothing else happened.
+        if (ctx.bars) ctx.bars->setlabel(QStringLiteral("text"), kProjectAlreadyOpen.arg(canonical));
+        return result;
+    }
     prune(*ctx.windows);
 
     Claim c;

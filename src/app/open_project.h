@@ -37,6 +37,9 @@ class BarModel;
 inline const QString kProjectMissing = QStringLiteral("当前要打开的工程文件不存在!");
 // The working copy is held by another running instance of the program.
 inline const QString kProjectInUse = QStringLiteral("当前工程文件已经在另一个窗口中打开!");
+// A project opened again while a window of this program shows it: that
+// window comes to the front and the status band says so (%1 the file).
+inline const QString kProjectAlreadyOpen = QStringLiteral("工程文件[%1]已经打开。");
 // A working copy left by a crash, and the user's file changed since it was
 // made: %1 the user's file, %2 the name the left work would be saved as.
 inline const QString kStaleCopyQuestion = QStringLiteral(

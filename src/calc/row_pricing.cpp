@@ -281,6 +281,28 @@ private:
 
     void runProgram(const FeeProgram& program, double rate) {
         const double gcl = nz(get(m_f.gcl));
+        if (gcl != 0 || m_row.lb == kEstimate) {
+            evaluateProgram(program, rate);
+            return;
+        }
+        // An item's unit price does not depend on its quantity: at 0 the
+        // program's per-unit amounts (its fees and profit per unit, the unit
+        // price) are those it gives one unit, its totals are 0.
+        const std::vector<double> values = m_row.values;
+        m_row.values[size_t(m_f.gcl)] = 1;
+        evaluateProgram(program, rate);
+        std::vector<std::pair<int, double>> perUnit;
+        for (const FeeColumn& col : program.columns)
+            if (col.targetField >= 0 && (col.target == QLatin1String("glf") || col.target == QLatin1String("lr") ||
+                                         col.target == QLatin1String("dj")))
+                perUnit.emplace_back(col.targetField, get(col.targetField));
+        m_row.values = values;
+        evaluateProgram(program, rate);
+        for (const auto& [field, value] : perUnit) set(field, value);
+    }
+
+    void evaluateProgram(const FeeProgram& program, double rate) {
+        const double gcl = nz(get(m_f.gcl));
         const bool estimate = m_row.lb == kEstimate;
         bool ownerMark = false;
         std::vector<double> slotValues;

@@ -123,6 +123,9 @@ void BillLibraryWindow::setupgrids() {
         }
         // Guide rows take their texts from the quota library: nothing to edit.
         g.setEditable(i != 3);
+        // Their prices show in yuan with the cents, as every price does.
+        if (i == 3)
+            for (int c = 4; c <= 6; ++c) g.setColFormat(c, QStringLiteral("0.00"));
         connect(&g, &grid::GridData::currentCellChanged, this, [this, i](int row, int, int oldRow, int) {
             if (m_quiet == 0 && row != oldRow) onrowchanged(i, row, oldRow);
         });

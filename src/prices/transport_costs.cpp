@@ -143,6 +143,18 @@ void FreightCalculator::afteredit(int k, int row, int col, const QString& oldtex
             g.setText(row, col, oldtext);
             return;
         }
+        // A material's code brings its name and unit from the project's
+        // price list, as 工料机汇总 shows them.
+        if (k == 0 && field == QLatin1String("cjid") && !text.trimmed().isEmpty()) {
+            db::Recordset known = m_session.projectdb->query(
+                QStringLiteral("SELECT mc, dw FROM cjb WHERE cjid = ? ORDER BY rowid LIMIT 1"), {text.trimmed()});
+            for (int c = 1; !known.eof() && c < g.colCount() - 1; ++c) {
+                const QString name = g.text(g.fixedRows() - 1, c).trimmed().toLower();
+                if (name != QLatin1String("mc") && name != QLatin1String("dw")) continue;
+                const QString value = known.text(name);
+                if (sheet::saveauxcell(m_session, g, -1, table, key, row, c, value).stored()) g.setText(row, c, value);
+            }
+        }
         if (k == 2 && (field == QLatin1String("jl") || field == QLatin1String("gs"))) {
             // An expression that fails gives 0.
             QString amount = m_session.fees.jsbl(g.text(row, 4) + QStringLiteral("*") + g.text(row, 3),

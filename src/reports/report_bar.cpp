@@ -344,9 +344,14 @@ ReportBarResult ReportBar::exportreports(bool excel) {
     QString target;
     if (!ticked) {
         QDir().mkpath(exportfolder);
+        // The file is offered the name of the report it will hold: the one
+        // shown (a folder highlighted in the tree holds none).
+        const QString shown = m_report.isloaded() && !m_report.name.isEmpty() ? m_report.name : QString();
         const QString file = m_port.savefile(exportfolder, QStringLiteral("导出%1报表").arg(kind),
                                              QStringLiteral("%1文件|*.%2|").arg(kind, ext),
-                                             plainfilename(selected ? selected->text : m_report.title()));
+                                             plainfilename(batch.isEmpty() && !shown.isEmpty() ? shown
+                                                           : selected            ? selected->text
+                                                                                 : m_report.title()));
         if (file.isEmpty()) return result;
         // The dialog asked before a file of the chosen name is replaced; a
         // name given another ending is asked about here.

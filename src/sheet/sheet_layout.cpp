@@ -192,6 +192,8 @@ void layoutsheetheaders(project::ProjectSession& session) {
                 }
             }
             const QString gs = r.gs.toLower();
+            // The items' names are read whole.
+            g->setWholeTextCol(c, gs == QLatin1String("mc"));
             if (gs == QLatin1String("hzlb1")) hzlb1 = c;
             if (gs == QLatin1String("hzlb2")) hzlb2 = c;
             if (gs == QLatin1String("subtype") && subtype < 0) subtype = c;

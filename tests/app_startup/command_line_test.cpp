@@ -2,6 +2,9 @@
 // its opener unchanged.
 #include "app/command_line.h"
 
+#include <QFileInfo>
+#include <QProcess>
+
 #include "app/startup_hooks.h"
 #include "startup_test_util.h"
 #include "support/held_project.h"
@@ -14,13 +17,44 @@ using gj::app::CommandTarget;
 TEST(CommandLineTest, TakesTheFirstFileArgument) {
     EXPECT_EQ(gj::app::commandlinefile({"gujia"}), QString());
     EXPECT_EQ(gj::app::commandlinefile({"gujia", "--home", "/h", "--quit-after", "200"}), QString());
-    EXPECT_EQ(gj::app::commandlinefile({"gujia", "--home", "/h", "\"/p/My File.vxqd\"", "other"}),
+    EXPECT_EQ(gj::app::commandlinefile({"gujia", "--home", "/h", "/p/My File.vxqd", "other"}),
               QStringLiteral("/p/My File.vxqd"));
-    EXPECT_EQ(gj::app::commandlinefile({"gujia", "--home=/h", "--verbose", "a.tkq"}),
-              QStringLiteral("a.tkq"));
-    // Quotes inside a path are part of it.
+    EXPECT_EQ(gj::app::commandlinefile({"gujia", "--home=/h", "a.tkq"}), QStringLiteral("a.tkq"));
+    // Quotes inside a path are part of it; a path wrapped whole in one pair
+    // loses that pair.
     EXPECT_EQ(gj::app::commandlinefile({"gujia", "/p/\"甲\"方/x.vxqd"}), QStringLiteral("/p/\"甲\"方/x.vxqd"));
     EXPECT_EQ(gj::app::commandlinefile({"gujia", "\"/p/\"甲\"方/x.vxqd\""}), QStringLiteral("/p/\"甲\"方/x.vxqd"));
+}
+
+// The program started from a shell: --help and --version print and end it
+// at once with 0, an unknown option is told and ends it with 1, as a Linux
+// program built on Qt has it; none of them makes a window or a folder.
+TEST(CommandLineTest, HelpVersionAndUnknownOptionsAnswerAndEndTheProgram) {
+    const QString program = QStringLiteral(GUJIA_BINARY_DIR "/bin/gujia");
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    const QString home = gj::test::tempDir() + QStringLiteral("/家");
+    struct Case {
+        QString option;
+        int code;
+        QStringList out, err;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("--help"), 0, {QStringLiteral("--home <DIR>"), QStringLiteral("--quit-after <MS>"), QStringLiteral("--version")}, {}},
+        {QStringLiteral("--version"), 0, {QStringLiteral("gujia 0.1.0")}, {}},
+        {QStringLiteral("--verbose"), 1, {}, {QStringLiteral("verbose")}},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        p.start(program, {QStringLiteral("--home"), home, c.option});
+        ASSERT_TRUE(p.waitForFinished(15000)) << c.option.toStdString() << ": the program did not end";
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.option.toStdString();
+        EXPECT_EQ(p.exitCode(), c.code) << c.option.toStdString() << "\n" << err.toStdString();
+        for (const QString& text : c.out) EXPECT_TRUE(out.contains(text)) << c.option.toStdString() << ": " << out.toStdString();
+        for (const QString& text : c.err) EXPECT_TRUE(err.contains(text)) << c.option.toStdString() << ": " << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home)) << c.option.toStdString() << " made the program folder";
+    }
 }
 
 TEST(CommandLineTest, GoesByTheFilesOwnExtension) {

@@ -3,6 +3,7 @@
 #include "app/forms/main_bars.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -52,6 +53,7 @@
 #include <QEvent>
 #include "platform/files/program_folder.h"
 #include "platform/ui/desktop_pictures.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/window_fit.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
@@ -139,34 +141,97 @@ int& toolsowner() {
 // The window the main window's commands act on.
 Fortb* currentwindow() { return Fortb::windowof(project::windowslots().current()); }
 
-// Alt plus a key that presses a button of a pane, taken only while the
-// focus is inside that pane; elsewhere the key goes where the window sends
-// it (the main window's menus).
-class PaneKey : public QObject {
+// The keys that move between the window's tabs and panes, wherever the
+// keyboard is inside it (a grid included, whose Tab keeps moving its cell):
+// Ctrl+Tab and Ctrl+PgDn show the next tab of the tabs the keyboard is
+// under (the lower ones inside the lower pane, else the upper ones),
+// Ctrl+Shift+Tab and Ctrl+PgUp the one before; F6 and Shift+F6 give the
+// keyboard to the next or the previous pane (unit tree, upper tab, lower
+// tab). A cell being typed into keeps its keys, Insert among them.
+class WindowKeys : public QObject {
 public:
-    PaneKey(QWidget* pane, QAbstractButton* button, int key)
-        : QObject(pane), m_pane(pane), m_button(button), m_key(key) {
-        qApp->installEventFilter(this);
-    }
+    explicit WindowKeys(Fortb* window) : QObject(window), m_window(window) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() != m_key || (k->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !m_button || !m_button->isVisible() || !m_button->isEnabled() ||
-            !(w == m_pane || m_pane->isAncestorOf(w)))
+        auto* focus = qobject_cast<QWidget*>(watched);
+        if (!focus || focus != QApplication::focusWidget() || !m_window->isAncestorOf(focus) ||
+            QApplication::activePopupWidget())
             return false;
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        // Insert in a cell being typed into stays the editor's: it inserts
+        // no row in the middle of the typing.
+        if (event->type() == QEvent::ShortcutOverride && k->key() == Qt::Key_Insert && iseditor(focus)) {
+            event->accept();
+            return true;
+        }
+        int tabstep = 0, panestep = 0;
+        if (mods == Qt::ControlModifier && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_PageDown)) tabstep = 1;
+        if ((mods == Qt::ControlModifier && k->key() == Qt::Key_PageUp) ||
+            (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Tab)))
+            tabstep = -1;
+        if (k->key() == Qt::Key_F6 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier))
+            panestep = mods == Qt::ShiftModifier ? -1 : 1;
+        if (!tabstep && !panestep) return false;
+        if (iseditor(focus)) return false;
         event->accept();
-        if (event->type() == QEvent::KeyPress) m_button->click();
+        if (event->type() == QEvent::KeyPress) {
+            if (tabstep)
+                steptab(focus, tabstep);
+            else
+                steppane(focus, panestep);
+        }
         return true;
     }
 
 private:
-    QWidget* m_pane;
-    QPointer<QAbstractButton> m_button;
-    int m_key;
+    // A cell's editor: it lies inside its list or grid.
+    bool iseditor(QWidget* focus) const {
+        if (qobject_cast<QAbstractItemView*>(focus)) return false;
+        for (QWidget* w = focus->parentWidget(); w && w != m_window; w = w->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(w)) return true;
+        return false;
+    }
+    bool lowershown() const {
+        QTabWidget* lower = m_window->sstab1(1);
+        return lower && lower->isVisible() && lower->height() > 0;
+    }
+    void steptab(QWidget* focus, int step) {
+        QTabWidget* tabs = lowershown() && m_window->sstab1(1)->isAncestorOf(focus) ? m_window->sstab1(1)
+                                                                                      : m_window->sstab1(0);
+        const int count = tabs->count();
+        int tab = tabs->currentIndex();
+        for (int pass = 0; pass < count; ++pass) {
+            tab = (tab + step + count) % count;
+            if (tabs->isTabVisible(tab) && tabs->isTabEnabled(tab)) break;
+        }
+        if (tab == tabs->currentIndex()) return;
+        tabs->setCurrentIndex(tab);
+        if (!ui::focusinto(tabs->currentWidget())) tabs->tabBar()->setFocus(Qt::TabFocusReason);
+    }
+    void steppane(QWidget* focus, int step) {
+        QList<QWidget*> panes;
+        if (m_window->tree2()->isVisible()) panes << m_window->tree2();
+        panes << m_window->sstab1(0)->currentWidget();
+        if (lowershown()) panes << m_window->sstab1(1)->currentWidget();
+        int at = -1;
+        for (int i = 0; i < panes.size(); ++i)
+            if (panes[i] == focus || panes[i]->isAncestorOf(focus)) at = i;
+        // The keyboard on a tab strip stands in its tabs' pane.
+        if (at < 0)
+            for (int i = 0; i < panes.size(); ++i)
+                if (panes[i]->parentWidget() && panes[i]->parentWidget()->parentWidget() &&
+                    panes[i]->parentWidget()->parentWidget()->isAncestorOf(focus))
+                    at = i;
+        for (int pass = 1; pass <= panes.size(); ++pass) {
+            const int next = ((at < 0 ? 0 : at) + pass * step + 2 * panes.size()) % int(panes.size());
+            if (next != at && ui::focusinto(panes[next])) return;
+        }
+    }
+
+    Fortb* m_window;
 };
 
 QToolButton* toolbutton(QToolBar* bar, const char* name, const QString& caption, bool checkable = false) {
@@ -199,6 +264,7 @@ Fortb::Fortb(ProjectSession& session, const ProductFlags& flags, QWidget* parent
     sheet::installgridevents(*this);
     sheet::installlowertabs(*this);
     conversions::installconversionpage(*this);
+    new WindowKeys(this);
     prices::wireimagecombos(m_session, this, mstj(12), [this] { showfirstcategory(); });
     // A click or key into any control of this window (grid, tree, tab) makes
     // it the current window.
@@ -242,7 +308,19 @@ void Fortb::installcommandhooks() {
         Fortb* w = currentwindow();
         if (!w || !w->mstj(n)) return;
         w->session().curgrid = n;
-        w->mstj(n)->setFocus();
+        grid::GridView* view = w->mstj(n);
+        if (view->isVisible()) {
+            view->setFocus();
+            return;
+        }
+        // A grid its page does not show now (the mixes of an item without
+        // one): the keyboard goes to the page's first control instead.
+        // A page that shows nothing to type into has its tab strip take it.
+        for (QTabWidget* tabs : {w->sstab1(1), w->sstab1(0)})
+            if (QWidget* page = tabs->currentWidget(); page && page->isAncestorOf(view)) {
+                if (!ui::focusinto(page)) tabs->tabBar()->setFocus(Qt::OtherFocusReason);
+                return;
+            }
     };
     installinfopagehooks();
 }
@@ -545,7 +623,7 @@ QWidget* Fortb::buildreportpage() {
     auto* bar = new QToolBar(page);
     bar->setObjectName(indexed("ABar1", 3));
     m_abar1[3] = bar;
-    reports::fillreportbar(bar);
+    reports::fillreportbar(bar, page);
     v->addWidget(bar);
     QSplitter* split = makesplitter(4, Qt::Horizontal, page);
     // The catalogue shows each report's whole title: its column is as wide
@@ -619,7 +697,7 @@ QWidget* Fortb::buildlibrarypage() {
     // Alt+F is the 工程 menu's wherever the focus is; the button answers
     // it only while the focus is in this pane.
     find->setShortcut(QKeySequence());
-    new PaneKey(page, find, Qt::Key_F);
+    ui::panekey(page, find, Qt::Key_F);
     bar->addWidget(find);
     // Command2 sits at the right end of the bar.
     auto* spacer = new QWidget(bar);
@@ -832,11 +910,14 @@ void Fortb::buildwindow() {
             item->data(0, Qt::UserRole).toString(), item->text(0),
             item->data(0, Qt::UserRole + 1).toInt() == reports::kReportFolderImage};
     });
-    connect(m_tree1[6], &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*, int) {
+    // A report chosen by a click or by the keys shows at once.
+    const auto chosen = [this] {
         m_session.window.reporttreetag = QStringLiteral("1");
         reports::reportstate().pagecounter = 1;
         loadselectedreport();
-    });
+    };
+    connect(m_tree1[6], &QTreeWidget::itemClicked, this, chosen);
+    ui::actonkeys(m_tree1[6], [chosen](QTreeWidgetItem*) { chosen(); });
 }
 
 // The load step: report object, font lists, the class list of the
@@ -908,6 +989,14 @@ void Fortb::applytabsettings() {
     for (int i = 0; i < m_upper->count() && i < tabs.captions.size(); ++i)
         if (!tabs.captions[i].isEmpty()) m_upper->setTabText(i, tabs.captions[i]);
     for (int i = 0; i < m_upper->count() && i < tabs.visible.size(); ++i) m_upper->setTabVisible(i, tabs.visible[i]);
+    // The fee-table bar beside the other items: the captions and the tools
+    // the project's 其他项目 names, from the window's first showing on.
+    const TabStrip& other = m_session.othertools;
+    for (int i = 0; i < 6; ++i)
+        if (QAction* tool = m_abar1[1]->findChild<QAction*>(QStringLiteral("feetable%1").arg(i + 1))) {
+            if (i < other.captions.size() && !other.captions[i].isEmpty()) tool->setText(other.captions[i]);
+            if (i < other.visible.size()) tool->setVisible(other.visible[i]);
+        }
 }
 
 // ---- unit tree ----
@@ -968,8 +1057,9 @@ void Fortb::showunittreemenu(const QPoint& pos) {
     if (!m_localmenu) {
         m_localmenu = new QMenu(QStringLiteral("工程管理"), this);
         const std::pair<const char*, const char*> tools[] = {
-            {"Toolnew", "新建同级项目"}, {"Toolnew1", "新建下级项目"}, {nullptr, nullptr}, {"Toolcopy", "复制工程"},
-            {"Toolpase", "粘贴工程"},    {nullptr, nullptr},          {"Tooldel", "删除工程"}, {"Toolname", "项目属性"}};
+            {"Toolnew", "新建同级项目(&N)"}, {"Toolnew1", "新建下级项目(&X)"}, {nullptr, nullptr},
+            {"Toolcopy", "复制工程(&C)"},    {"Toolpase", "粘贴工程(&P)"},    {nullptr, nullptr},
+            {"Tooldel", "删除工程(&D)"},     {"Toolname", "项目属性(&R)"}};
         for (auto [name, caption] : tools) {
             if (!name) {
                 m_localmenu->addSeparator();
@@ -981,7 +1071,7 @@ void Fortb::showunittreemenu(const QPoint& pos) {
         }
     }
     for (QAction* a : m_localmenu->actions())
-        if (a->text() == QStringLiteral("粘贴工程")) a->setEnabled(canpasteunit());
+        if (ui::withoutaccesskey(a->text()) == QStringLiteral("粘贴工程")) a->setEnabled(canpasteunit());
     m_localmenu->popup(m_tree2->viewport()->mapToGlobal(pos));
 }
 

@@ -85,7 +85,8 @@ public:
     QTimer* timer1() const override { return m_timer1; }
     reports::ReportViewer* grprintviewer1() const { return m_viewer; }
 
-    // Captions and visibility of the upper tabs from the project's 选项页.
+    // Captions and visibility of the upper tabs from the project's 选项页,
+    // and of the fee-table bar's tools from its 其他项目.
     void applytabsettings() override;
     // Shows the unit tree model of the session (after any unit command).
     void syncunittree();

@@ -1,5 +1,7 @@
 #include "app/forms/frmxd.h"
 
+#include "platform/ui/keyboard.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -387,6 +389,14 @@ void Frmxd::closeEvent(QCloseEvent* event) {
         if (const auto slot = windows->curwindow())
             if (openprojecthooks().activatewindow) openprojecthooks().activatewindow(*slot);
     }
+}
+
+void Frmxd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_tabs->currentIndex() == 0)
+        m_name->setFocus(Qt::OtherFocusReason);
+    else
+        ui::focusinto(m_tabs->currentWidget());
 }
 
 // Escape is the close button: hidden, nothing kept.

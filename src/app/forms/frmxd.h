@@ -70,6 +70,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The keyboard starts where typing begins: the project's name on 新建,
+    // the list of files on the other tabs.
+    void showEvent(QShowEvent* event) override;
     void reject() override;
 
 private:

@@ -8,17 +8,83 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "platform/ui/desktop_pictures.h"
+#include "platform/ui/keyboard.h"
 
 namespace gj::app {
 namespace {
 
 QString key(const QString& band, const QString& tool) { return band + QLatin1Char('/') + tool; }
+
+// The access letter a menu's tool is given where it has none of its own:
+// the letter its command has in most programs, else the first letter its
+// caption holds, else the first one free in the menu.
+const std::pair<const char*, char> kAccessLetters[] = {
+    // 工程
+    {"miFnew", 'N'}, {"miFopenfile", 'O'}, {"miFSave", 'S'}, {"miFSaveAs", 'A'}, {"miFdc", 'Z'},
+    {"miFdcwj", 'Y'}, {"miFjdgl", 'J'}, {"miFrar", 'R'}, {"miFyy", 'Q'}, {"miFmb", 'M'}, {"mifycl", 'G'},
+    // 编辑
+    {"miEundo", 'U'}, {"miEinsert", 'I'}, {"miEqd", 'Q'}, {"miEgc", 'X'}, {"miEfb", 'K'}, {"miEzc", 'M'},
+    {"miESB", 'E'}, {"miEzjs", 'H'}, {"miEde", 'Z'}, {"miEycl", 'L'}, {"miEbq", 'W'}, {"miEjdgl", 'J'},
+    // 子目处理
+    {"miEhs", 'H'}, {"miEhs1", 'A'}, {"miEqx", 'R'}, {"miEdegcl", 'G'}, {"miEzdj", 'Z'}, {"miEhb", 'M'},
+    {"miEdw", 'D'}, {"miEbcde", 'B'},
+    // 帮助
+    {"miHbz", 'H'}, {"miHabout", 'A'}, {"miHlive", 'U'},
+    // 数据维护
+    {"middek", 'D'}, {"midqdk", 'Q'}, {"midjgk", 'C'}, {"midyhk", 'Y'}, {"midjgwj", 'P'}, {"midjq", 'W'},
+    {"midhb", 'H'}, {"middown", 'L'}, {"midxj", 'X'},
+    // 工程管理
+    {"Toolnew", 'N'}, {"Toolnew1", 'X'}, {"Toolnewgc", 'G'}, {"Toolcopy", 'C'}, {"Toolpase", 'P'},
+    {"Tooldel", 'D'}, {"Tooldrgc", 'I'}, {"Toolname", 'R'},
+    // 取费管理
+    {"tooljfadd", 'A'}, {"tooljfdel", 'D'},
+};
+
+// The letters of one menu: each tool keeps the letter its caption marks,
+// the others get one free in the menu, in the menu's order.
+QHash<QString, QChar> accessletters(const Band& band) {
+    static const QHash<QString, QChar> preferred = [] {
+        QHash<QString, QChar> h;
+        for (const auto& [tool, letter] : kAccessLetters) h.insert(QString::fromLatin1(tool), QChar::fromLatin1(letter));
+        return h;
+    }();
+    QHash<QString, QChar> out;
+    QSet<QChar> taken;
+    for (const ToolInstance& t : band.tools)
+        if (const QChar own = ui::accesskeyof(t.caption); !own.isNull()) taken.insert(own);
+    QList<const ToolInstance*> open;
+    for (const ToolInstance& t : band.tools) {
+        if (!ui::accesskeyof(t.caption).isNull()) continue;
+        const QChar wish = preferred.value(t.name);
+        if (!wish.isNull() && !taken.contains(wish)) {
+            out.insert(t.name, wish);
+            taken.insert(wish);
+        } else {
+            open << &t;
+        }
+    }
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789");
+    for (const ToolInstance* t : open) {
+        QString candidates;
+        for (const QChar c : t->caption)
+            if (c.isLetter() && c.unicode() < 128) candidates += c.toUpper();
+        candidates += alphabet;
+        for (const QChar c : candidates)
+            if (!taken.contains(c)) {
+                out.insert(t->name, c);
+                taken.insert(c);
+                break;
+            }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -50,6 +116,8 @@ void MainBars::build() {
     QStatusBar* status = m_window->statusBar();
     // Containers first, so that sub-menus can be hung under their tools.
     for (const Band& b : m_model.bands()) {
+        if (b.kind == BandKind::Popup)
+            for (const auto& [tool, letter] : accessletters(b).asKeyValueRange()) m_letters.insert(key(b.name, tool), letter);
         switch (b.kind) {
         case BandKind::MenuBar:
             menubar->setObjectName(b.name);
@@ -243,9 +311,11 @@ void MainBars::sync(const QString& band, const QString& tool) {
         return;
     }
     if (m_toolbars.contains(band)) fitbarslater();
+    // A menu's entry shows its access letter.
+    const QString shown = ui::withaccesskey(t->caption, m_letters.value(key(band, tool)));
     if (m_firstBand.value(tool) == band) {
         QAction* a = m_actions.value(tool);
-        a->setText(t->caption);
+        a->setText(shown);
         a->setToolTip(t->tooltip.isEmpty() ? QString(t->caption).remove(QLatin1Char('&')) : t->tooltip);
         a->setEnabled(t->enabled);
         a->setVisible(t->visible);
@@ -258,7 +328,7 @@ void MainBars::sync(const QString& band, const QString& tool) {
         item.button->setToolTip(t->tooltip.isEmpty() ? t->caption : t->tooltip);
         item.button->setEnabled(t->enabled);
     } else if (item.holder) {
-        item.holder->setText(t->caption);
+        item.holder->setText(shown);
         item.holder->setEnabled(t->enabled);
     }
     if (item.holder) item.holder->setVisible(t->visible);

@@ -82,6 +82,7 @@ private:
     QHash<QString, QMenu*> m_menus;
     QHash<QString, QToolBar*> m_toolbars;
     QHash<QString, BandItem> m_bandItems;  // key band + "/" + tool
+    QHash<QString, QChar> m_letters;       // a menu entry's access letter, by band + "/" + tool
     QHash<QString, QComboBox*> m_combos;
     QHash<QString, QLabel*> m_labels;
     QProgressBar* m_progress = nullptr;

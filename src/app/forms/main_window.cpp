@@ -54,6 +54,7 @@
 #include "libraries/forms/fee_dialogs.h"
 #include "libraries/forms/handbook_windows.h"
 #include "platform/common/clock.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/kept_window.h"
 #include "platform/ui/progress_bar.h"
 #include "app/forms/fortb.h"
@@ -269,8 +270,14 @@ QProgressBar* MainWindow::progressBar() const { return m_bars->progressBar(); }
 QMenu* MainWindow::buildMenu(const QString& name, const QString& title, const QList<MenuTool>& tools) {
     auto* menu = new QMenu(title, this);
     menu->setObjectName(name);
+    // Each entry with an access letter of its own, 1 to 9 and then A to Z.
+    static const QString letters = QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    int n = 0;
     for (const MenuTool& t : tools) {
-        QAction* action = menu->addAction(t.caption);
+        QString caption = t.caption;
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QChar letter = n < letters.size() ? letters.at(n++) : QChar();
+        QAction* action = menu->addAction(ui::withaccesskey(caption, letter));
         action->setObjectName(t.name);
         action->setData(t.id);
         // The caption names the file: handed over as listed.

@@ -34,6 +34,8 @@
 #include "project/project_session.h"
 #include "project/unit_load.h"
 #include "project/window_slots.h"
+#include "reports/forms/report_viewer.h"
+#include "reports/report_services.h"
 #include "reports/report_tree.h"
 
 namespace gj::app {
@@ -99,6 +101,12 @@ void rebuildreporttree(ProjectSession& s) {
     QStandardItem* selected = nullptr;
     reports::loadbb(s, model, &selected);
     libraries::filltree(*w->tree1(6), model, selected);
+    // The new tree highlights a report of its own (the pricing mode changed,
+    // a scheme came in): on the report tab the viewer shows that one, never
+    // the report of the tree before under its name.
+    if (w->sstab1(0)->currentIndex() == 6 &&
+        reports::loadselected(s, w->report(), 1) == reports::ViewLoad::Nothing)
+        w->grprintviewer1()->stop();
 }
 
 // The tab, band and report-tool settings of the session, shown again.

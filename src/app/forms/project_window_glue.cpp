@@ -55,6 +55,19 @@ void setcaption(QObject* o, const QString& caption) {
         a->setText(caption);
 }
 
+// The main window in front of the program's other windows (the tool window
+// a command came from, maximised over it), and the project window in front
+// of its siblings, restored when it was minimised.
+void bringforward(MainWindow* mw, QMdiSubWindow* sub) {
+    if (mw->isMinimized()) mw->setWindowState(mw->windowState() & ~Qt::WindowMinimized);
+    mw->show();
+    mw->raise();
+    mw->activateWindow();
+    if (sub->isHidden()) sub->show();
+    if (sub->isMinimized()) sub->showNormal();
+    mw->mdiArea()->setActiveSubWindow(sub);
+}
+
 }  // namespace
 
 void applycontrolstates(QWidget& window, const project::ControlStates& controls) {
@@ -137,7 +150,7 @@ void installprojectwindowglue(MainWindow& main) {
         sub->setWindowIcon(programicon());
         app::installwindowclose(sub, session);
         sub->showMaximized();
-        mw->mdiArea()->setActiveSubWindow(sub);
+        bringforward(mw, sub);
         // The window opens as a person finds it after a switch to its upper
         // tab: the page of the highlighted node, the tab's tools, the
         // summary of the selected resource category.
@@ -148,8 +161,7 @@ void installprojectwindowglue(MainWindow& main) {
         if (!mw) return;
         for (QMdiSubWindow* sub : mw->mdiArea()->subWindowList())
             if (const QVariant v = sub->property("slot"); v.isValid() && v.toInt() == slot) {
-                sub->show();
-                mw->mdiArea()->setActiveSubWindow(sub);
+                bringforward(mw, sub);
                 return;
             }
     };

@@ -134,8 +134,16 @@ bool Forhs::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == m_list || watched == m_search) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_list)
+            // The mix the keys moved to is the one taken, as a double-click
+            // takes it.
+            if (watched == m_list) {
+                if (m_state && m_list->currentRow() >= 0) {
+                    store(*m_state);
+                    choosecandidate(*m_state, m_list->currentRow());
+                    showoptions();
+                }
                 accept();
+            }
             else if (m_state && m_session && searchchoices(*m_session, *m_state, m_search->text()))
                 showcandidates();
             return true;
@@ -197,12 +205,13 @@ void Forhs::load(project::ProjectSession& s, ForhsState& st) {
     m_merge->setChecked(st.merge);
     m_decrement->setChecked(st.decrement);
     adjustSize();
-    // The item's mix found: OK is ready for Enter; a step frame waits for
-    // the actual value.
+    // A step frame waits for the actual value; otherwise the keyboard is in
+    // the list of mixes, on the item's own: the arrows choose another and
+    // Enter takes the one chosen.
     if (st.stepframe)
         m_actual->setFocus();
-    else if (st.highlighted >= 0)
-        m_ok->setFocus();
+    else if (st.mixframe)
+        m_list->setFocus();
     m_ok->setDefault(st.highlighted >= 0 && !st.stepframe);
 }
 

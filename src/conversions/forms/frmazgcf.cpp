@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/keyboard.h"
 #include "conversions/command_hooks.h"
 #include "conversions/installation_fees.h"
 #include "platform/grid/grid_view.h"
@@ -21,7 +22,7 @@ Frmazgcf::Frmazgcf(project::ProjectSession& session, QWidget* parent)
     setObjectName(QStringLiteral("Frmazgcf"));
     // Named as the edit menu names the command that opens it.
     const QAction* tool = parent ? parent->window()->findChild<QAction*>(QStringLiteral("miEazgcf")) : nullptr;
-    setWindowTitle(tool && !tool->text().isEmpty() ? tool->text() : kUniformFeesCaption);
+    setWindowTitle(tool && !tool->text().isEmpty() ? ui::withoutaccesskey(tool->text()) : kUniformFeesCaption);
     auto* layout = new QVBoxLayout(this);
     m_view = new grid::GridView(&m_grid, this);
     m_view->setObjectName(QStringLiteral("Grid1"));

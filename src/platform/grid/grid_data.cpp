@@ -1145,6 +1145,14 @@ void GridData::setColFormat(int col, const QString& format) {
     emit columnLayoutChanged(col);
 }
 
+bool GridData::isWholeTextCol(int col) const { return col >= 0 && col < m_colCount && m_cols[col].wholeText; }
+
+void GridData::setWholeTextCol(int col, bool on) {
+    if (col < 0 || col >= m_colCount || m_cols[col].wholeText == on) return;
+    m_cols[col].wholeText = on;
+    emit columnLayoutChanged(col);
+}
+
 bool GridData::isCheckBoxCol(int col) const { return col >= 0 && col < m_colCount && m_cols[col].checkBox; }
 
 void GridData::setCheckBoxCol(int col, bool on) {

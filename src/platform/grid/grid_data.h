@@ -164,6 +164,11 @@ public:
     void setColAlignment(int col, Qt::Alignment alignment);
     QString colFormat(int col) const;
     void setColFormat(int col, const QString& format);
+    // A column of names read whole (an item's 名称): its view widens it to
+    // its longest text shown, as it does for figures and codes, up to half
+    // of what the view shows; other names keep the width laid out.
+    bool isWholeTextCol(int col) const;
+    void setWholeTextCol(int col, bool on);
     // A check-box column shows a box in every data cell. A cell holding a
     // yes/no value ("-1", "0", "1", "True", "False") shows that value as the
     // box, without its text; ticking it writes the value back ("-1"/"0", or
@@ -460,6 +465,7 @@ private:
         bool hidden = false;
         bool checkBox = false;
         bool merge = false;
+        bool wholeText = false;
         QString format;
         QString comboList;
     };

@@ -454,7 +454,64 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A space never takes the place of what a cell holds: it opens the
+    // cell's editor on its text, as F2 does (a tick box still ticks).
+    const QModelIndex current = currentIndex();
+    if (event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        state() != EditingState && current.isValid() && !(model()->flags(current) & Qt::ItemIsUserCheckable) &&
+        edit(current, EditKeyPressed, event)) {
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (!m_grid) return QTableView::moveCursor(action, modifiers);
+    const int rows = model()->rowCount(), cols = model()->columnCount();
+    // The first shown column from `col` on (else before it), and the first
+    // shown row from `row` on; -1 when there is none.
+    const auto shownfrom = [&](int col, int first) {
+        for (int c = std::max(col, first); c < cols; ++c)
+            if (!isColumnHidden(c)) return c;
+        for (int c = std::min(col, cols - 1); c >= first; --c)
+            if (!isColumnHidden(c)) return c;
+        return -1;
+    };
+    const auto shownrow = [&](int first) {
+        for (int r = first; r < rows; ++r)
+            if (!isRowHidden(r)) return r;
+        return -1;
+    };
+    // A cursor the program left on a hidden column moves from the column
+    // shown before it (else after it): from the hidden one every key would
+    // be dead.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && isColumnHidden(current.column())) {
+        int c = current.column();
+        while (c >= m_grid->fixedCols() && isColumnHidden(c)) --c;
+        if (c < m_grid->fixedCols()) c = shownfrom(current.column(), 0);
+        if (c >= 0) {
+            m_syncing = true;
+            selectionModel()->setCurrentIndex(current.sibling(current.row(), c), QItemSelectionModel::NoUpdate);
+            m_syncing = false;
+        }
+    }
+    const QModelIndex next = QTableView::moveCursor(action, modifiers);
+    if (!next.isValid()) return next;
+    // The keys keep the cursor on the cells a person types into: off the
+    // frozen heading rows and columns where the grid has others, and off a
+    // hidden column (Home, Ctrl+Home and the arrows stop at the first
+    // shown cell).
+    int row = next.row(), col = next.column();
+    if (row < m_grid->fixedRows())
+        if (const int r = shownrow(m_grid->fixedRows()); r >= 0) row = r;
+    if (col < m_grid->fixedCols() || isColumnHidden(col)) {
+        int c = shownfrom(col, m_grid->fixedCols());
+        if (c < 0) c = shownfrom(col, 0);
+        if (c >= 0) col = c;
+    }
+    return next.sibling(row, col);
 }
 
 // ---- Mouse ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/grid/grid_view.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -104,11 +105,14 @@ void GridViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     bool beyond = false;  // the figure lies past the grid's right edge
     if (m_grid && index.row() >= m_grid->fixedRows()) {
         const auto* view = qobject_cast<const QTableView*>(option.widget);
-        if (view && view->columnSpan(index.row(), index.column()) == 1 &&
-            istoken(index.data(Qt::DisplayRole).toString())) {
+        const QString shown = index.data(Qt::DisplayRole).toString();
+        const bool wholetext = m_grid->isWholeTextCol(index.column()) && !shown.isEmpty();
+        if (view && view->columnSpan(index.row(), index.column()) == 1 && (wholetext || istoken(shown))) {
             int needed = sizeHint(option, index).width();
             const QRect button = cellButtonRect(index, option.rect);
             if (!button.isNull()) needed += button.width();
+            // A column of names grows up to half of what the view shows.
+            if (wholetext && !istoken(shown)) needed = std::min(needed, std::max(option.rect.width(), view->viewport()->width() / 2));
             if (needed > option.rect.width()) emit cutOff(index.column(), needed);
             // A cell the grid's right edge cuts through, or the frozen
             // columns cover in part (the grid scrolled sideways), shows its
@@ -121,11 +125,11 @@ void GridViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             int frozen = 0;
             if (qobject_cast<const GridView*>(view) && index.column() >= m_grid->fixedCols())
                 for (int c = 0; c < m_grid->fixedCols(); ++c) frozen += view->columnWidth(c);
-            QRect shown = opt.rect;
-            if (shown.left() < frozen && shown.right() >= frozen) shown.setLeft(frozen);
-            if (shown.left() <= edge && shown.right() > edge) shown.setRight(edge);
-            if (shown != opt.rect) {
-                opt.rect = shown;
+            QRect visible = opt.rect;
+            if (visible.left() < frozen && visible.right() >= frozen) visible.setLeft(frozen);
+            if (visible.left() <= edge && visible.right() > edge) visible.setRight(edge);
+            if (visible != opt.rect) {
+                opt.rect = visible;
                 beyond = needed > opt.rect.width();
             }
         }

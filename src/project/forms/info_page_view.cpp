@@ -23,6 +23,7 @@
 #include "platform/files/program_folder.h"
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"
 #include "project/command_hooks.h"
 #include "project/forms/project_window.h"
@@ -269,16 +270,26 @@ void createunitdescriptionpage(ProjectWindow& w) {
 
 void wireinfopages(ProjectWindow& w) {
     QPointer<ProjectWindow> pw(&w);
-    if (QTreeWidget* tree = w.tree1(0))
+    // A node chosen by a click or by the keys (arrows, Home, End, a letter)
+    // shows its page or its list alike.
+    if (QTreeWidget* tree = w.tree1(0)) {
         QObject::connect(tree, &QTreeWidget::itemClicked, &w, [pw](QTreeWidgetItem*, int) {
             if (pw) loadgcxx(*pw);
         });
+        ui::actonkeys(tree, [pw](QTreeWidgetItem*) {
+            if (pw) loadgcxx(*pw);
+        });
+    }
     // The other lower trees: library lists, the resource categories.
     for (int n : {1, 2, 3, 4, 5, 7, 8})
-        if (QTreeWidget* tree = w.tree1(n))
+        if (QTreeWidget* tree = w.tree1(n)) {
             QObject::connect(tree, &QTreeWidget::itemClicked, &w, [pw, n](QTreeWidgetItem* item, int) {
                 if (pw && item) onlowertreeclick(*pw, n, item);
             });
+            ui::actonkeys(tree, [pw, n](QTreeWidgetItem* item) {
+                if (pw && item) onlowertreeclick(*pw, n, item);
+            });
+        }
     // A main material typed into a sheet takes the workbook's row while a
     // workbook node is the selected one.
     if (QTreeWidget* tree = w.tree1(4))

@@ -1,12 +1,14 @@
 #include "reports/forms/report_bar_view.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include "platform/common/shared_procedures.h"
 #include "platform/ui/desktop_open.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"
 #include "project/project_session.h"
 #include "project/unit_load.h"
@@ -19,7 +21,23 @@
 
 namespace gj::reports {
 
-void fillreportbar(QToolBar* bar) {
+namespace {
+
+// The key of each tool: Alt plus the letter its caption shows (Alt plus
+// PgUp and PgDn turn the pages). The letters of the main window's menus
+// (F, E, X, S, G, W, H) are left to them.
+const std::pair<const char*, int> kToolKeys[] = {
+    {"butwjj", Qt::Key_K},  {"butnew", Qt::Key_N},   {"butdelete", Qt::Key_R}, {"butsave", Qt::Key_A},
+    {"butname", Qt::Key_T}, {"butdkfa", Qt::Key_O},  {"butbcfa", Qt::Key_V},   {"butprint", Qt::Key_P},
+    {"butexcel", Qt::Key_L}, {"butpdf", Qt::Key_D},  {"butset", Qt::Key_J},    {"butck", Qt::Key_Q},
+    {"butbig", Qt::Key_I},  {"butsmall", Qt::Key_U}, {"butup", Qt::Key_PageUp}, {"butnext", Qt::Key_PageDown},
+    {"butdj", Qt::Key_Z},   {"butline", Qt::Key_B},  {"butym", Qt::Key_Y},     {"butbh", Qt::Key_M},
+    {"butxs", Qt::Key_C},   {"butblank", Qt::Key_1},
+};
+
+}  // namespace
+
+void fillreportbar(QToolBar* bar, QWidget* pane) {
     for (const ReportBarTool& t : reportbartools()) {
         QAction* a = bar->addAction(QString::fromUtf8(t.caption));
         a->setObjectName(QString::fromLatin1(t.name));
@@ -27,6 +45,18 @@ void fillreportbar(QToolBar* bar) {
         if (!*t.caption) a->setText(QString::fromUtf8(t.tooltip));  // a name for the picture-only tools
         a->setCheckable(t.toggle);
         if (t.separatorafter) bar->addSeparator();
+        if (!pane) continue;
+        for (const auto& [name, key] : kToolKeys) {
+            if (qstrcmp(name, t.name) != 0) continue;
+            // A letter shows in the caption; a picture-only tool and the
+            // page keys say theirs in the tip.
+            const QString keyname = QKeySequence(Qt::ALT | Qt::Key(key)).toString(QKeySequence::NativeText);
+            if (*t.caption && key >= Qt::Key_0 && key <= Qt::Key_Z)
+                a->setText(ui::withaccesskey(a->text(), QChar(key)));
+            else
+                a->setToolTip(a->toolTip() + QStringLiteral(" (") + keyname + QLatin1Char(')'));
+            ui::panekey(pane, a, key);
+        }
     }
 }
 

@@ -18,8 +18,9 @@ class ReportViewer;
 
 // Puts the tools onto `bar` in their order: captions, tooltips, toggles
 // checkable, separators after 另存报表方案 and 设计. Each tool is a QAction
-// named after the tool.
-void fillreportbar(QToolBar* bar);
+// named after the tool. With a pane, each tool also answers Alt plus its
+// letter (shown in its caption) while the keyboard is inside the pane.
+void fillreportbar(QToolBar* bar, QWidget* pane = nullptr);
 
 // The bar's port over the window's report tree (Tree1(6): key in
 // Qt::UserRole, image in Qt::UserRole + 1, check boxes), its viewer and

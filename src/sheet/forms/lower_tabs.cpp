@@ -16,8 +16,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "platform/grid/grid_view.h"
+#include "platform/ui/keyboard.h"
 #include "project/forms/project_window.h"
 #include "project/project_session.h"
 #include "sheet/lower_tab_view.h"
@@ -238,11 +240,15 @@ QWidget* buildconversionpage(grid::GridView* conditions, grid::GridView* mixes, 
     if (panel) {
         panel->setParent(picture);
         auto* v = new QVBoxLayout(panel);
-        const std::pair<int, const char*> buttons[] = {{0, "确定换算"}, {1, "取消换算"}};
-        for (auto [i, text] : buttons) {
+        // Alt+Y and Alt+C press them while the keyboard is in the pane (the
+        // conditions, the boxes, the mixes); elsewhere the keys are the menus'.
+        const std::tuple<int, const char*, int> buttons[] = {{0, "确定换算(&Y)", Qt::Key_Y}, {1, "取消换算(&C)", Qt::Key_C}};
+        for (auto [i, text, key] : buttons) {
             auto* b = new QToolButton(panel);
             b->setObjectName(indexed("cmdqd", i));
             b->setText(QString::fromUtf8(text));
+            b->setShortcut(QKeySequence());
+            ui::panekey(picture, b, key);
             b->setEnabled(false);
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);
             v->addWidget(b);

@@ -509,6 +509,10 @@ void Comparer::chooseunit(int index, const QString& text) {
     loadtab(index);
 }
 
+namespace {
+void dressrows(GridData& g, bool itemrows, bool layered);
+}  // namespace
+
 void Comparer::loadtab(int mode) {
     const Tab t = tabinfo(m_curtab);
     if (t.layout == 0) return;
@@ -516,8 +520,14 @@ void Comparer::loadtab(int mode) {
     if (mode == -1 || mode == 0) fillside(0, 0, t.rows.arg(m_units[0]), t.order);
     if (mode == -1 || mode == 1) {
         const QString cached = comparisonfile(m_curtab);
-        if (!(QFileInfo::exists(cached) && m_loaded[1] && loadcomparison(mstj(1), cached)))
+        if (QFileInfo::exists(cached) && m_loaded[1] && loadcomparison(mstj(1), cached)) {
+            // The file holds texts and marks: the rows take their looks again.
+            const QString sql = (m_tags.isEmpty() ? QString() : m_tags.first()) + QLatin1Char(' ') + t.rows;
+            dressrows(mstj(1), m_curtab != 4 && t.rows.contains(QStringLiteral("tjb")),
+                      m_curtab != 4 && sql.contains(QStringLiteral("layerid"), Qt::CaseInsensitive));
+        } else {
             fillside(1, 1, t.rows.arg(m_units[1]), t.order);
+        }
     }
 }
 
@@ -744,6 +754,48 @@ bool writecomparison(const QByteArray& text, const QString& path, QString* error
     return true;
 }
 
+// The looks of a side's rows, as a fill gives them: on the item sheets each
+// row coloured by its kind, no price on a heading, outlined by its level
+// and folded below the bills; the fee tables outlined by their layers. A
+// grid read back from its comparison file, which holds texts and marks
+// only, takes them again.
+void dressrows(GridData& g, bool itemrows, bool layered) {
+    const int last = g.colCount() - 1;
+    if (itemrows) {
+        const int lbcol = colof(g, QStringLiteral("lb"), 3);
+        const int lbidcol = colof(g, QStringLiteral("lbid"), last - 1);
+        const int qtycol = colof(g, QStringLiteral("gcl"), 7);
+        // The columns a heading row shows no price in, found once.
+        QList<int> pricecols;
+        for (int c = 1; c < g.colCount(); ++c) {
+            const QString f = g.text(2, c);
+            if (!f.isEmpty() && kPriceFields.contains(f, Qt::CaseInsensitive)) pricecols << c;
+        }
+        for (int r = kFixedRows; r < g.rowCount(); ++r) {
+            const QString lb = g.text(r, lbcol);
+            const int lbid = g.text(r, lbidcol).toInt();
+            if (!kHeadingKinds.contains(lb)) {
+                for (const int c : pricecols) g.setText(r, c, {});
+                if (g.text(r, qtycol) == QStringLiteral("1")) g.setText(r, qtycol, {});
+                if (lbid <= 5) g.setBackColor(CellRange{r, 2, r, last}, rowcolour(lbid));
+            }
+            if (lb == QStringLiteral("主材")) g.setForeColor(CellRange{r, 2, r, last}, rowcolour(6));
+            if (lb == QStringLiteral("设备")) g.setForeColor(CellRange{r, 2, r, last}, rowcolour(7));
+            g.setNode(r, true, lbid);
+        }
+        g.setOutlineBar(true);
+        g.setOutlineCol(2);
+        const int bill = g.findRow(QStringLiteral("清单"), 2, lbcol);
+        // Bills stay in sight, their contents folded.
+        if (bill >= 0) g.foldToLevel(g.outlineLevel(bill) - 1);
+    } else if (layered) {
+        const int layercol = colof(g, QStringLiteral("LayerID"), last - 1);
+        for (int r = kFixedRows; r < g.rowCount(); ++r) g.setNode(r, true, int(g.text(r, layercol).size() / 3));
+        g.setOutlineBar(true);
+        g.setOutlineCol(2);
+    }
+}
+
 }  // namespace
 
 void Comparer::fillside(int side, int gridindex, const QString& rows, const QString& order) {
@@ -812,40 +864,7 @@ void Comparer::fillside(int side, int gridindex, const QString& rows, const QStr
                 added = 0;
             }
             for (int i = 0; i < names.size() && i + 1 < g.colCount(); ++i) g.setText(2, i + 1, names[i]);
-            const int last = g.colCount() - 1;
-            if (rows.contains(QStringLiteral("tjb"))) {
-                const int lbcol = colof(g, QStringLiteral("lb"), 3);
-                const int lbidcol = colof(g, QStringLiteral("lbid"), last - 1);
-                const int qtycol = colof(g, QStringLiteral("gcl"), 7);
-                // The columns a heading row shows no price in, found once.
-                QList<int> pricecols;
-                for (int c = 1; c < g.colCount(); ++c) {
-                    const QString f = g.text(2, c);
-                    if (!f.isEmpty() && kPriceFields.contains(f, Qt::CaseInsensitive)) pricecols << c;
-                }
-                for (int r = kFixedRows; r < g.rowCount(); ++r) {
-                    const QString lb = g.text(r, lbcol);
-                    const int lbid = g.text(r, lbidcol).toInt();
-                    if (!kHeadingKinds.contains(lb)) {
-                        for (const int c : pricecols) g.setText(r, c, {});
-                        if (g.text(r, qtycol) == QStringLiteral("1")) g.setText(r, qtycol, {});
-                        if (lbid <= 5) g.setBackColor(CellRange{r, 2, r, last}, rowcolour(lbid));
-                    }
-                    if (lb == QStringLiteral("主材")) g.setForeColor(CellRange{r, 2, r, last}, rowcolour(6));
-                    if (lb == QStringLiteral("设备")) g.setForeColor(CellRange{r, 2, r, last}, rowcolour(7));
-                    g.setNode(r, true, lbid);
-                }
-                g.setOutlineBar(true);
-                g.setOutlineCol(2);
-                const int bill = g.findRow(QStringLiteral("清单"), 2, lbcol);
-                // Bills stay in sight, their contents folded.
-                if (bill >= 0) g.foldToLevel(g.outlineLevel(bill) - 1);
-            } else if (sql.contains(QStringLiteral("layerid"), Qt::CaseInsensitive)) {
-                const int layercol = colof(g, QStringLiteral("LayerID"), last - 1);
-                for (int r = kFixedRows; r < g.rowCount(); ++r) g.setNode(r, true, int(g.text(r, layercol).size() / 3));
-                g.setOutlineBar(true);
-                g.setOutlineCol(2);
-            }
+            dressrows(g, rows.contains(QStringLiteral("tjb")), sql.contains(QStringLiteral("layerid"), Qt::CaseInsensitive));
             if (key.version >= 0)
                 m_leftfill = std::make_unique<LeftFill>(
                     LeftFill{key, g.keepRows(g.fixedRows()), names, added, g.outlineBar(), g.outlineCol()});
@@ -1493,6 +1512,8 @@ QString Comparer::report() {
         if (!tabvisible(i)) continue;
         m_curtab = i;
         loadtab(-1);
+        // The window shows the tab the grids now hold, its bar marking it.
+        if (tabshown) tabshown();
         comparetab(i);
     }
     m_sheetdir = m_backup;

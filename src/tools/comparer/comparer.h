@@ -44,6 +44,9 @@ public:
 
     // The information box (empty: the program's message box).
     std::function<void(const QString&)> inform;
+    // Called when the comparer itself puts another tab into the grids (分析
+    // 报告 comparing tab after tab), so that the window marks it.
+    std::function<void()> tabshown;
 
     // ---- Sides --------------------------------------------------------
     // Opens file as side index (0 submitted, 1 approved): lists its units,

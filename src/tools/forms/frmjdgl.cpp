@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -584,7 +585,9 @@ void Frmjdgl::periodproject(int mode) {
         ui::tell(r.message, ui::Style::Exclamation);
         return;
     }
-    if (m_ports.openproject) m_ports.openproject(target);
+    // The period's project opens in the main window; this window, when it
+    // covers the screen, steps aside so that the project is in front.
+    if (m_ports.openproject && m_ports.openproject(target) && isWindow() && isMaximized()) showMinimized();
 }
 
 void Frmjdgl::drawprogresschart() {
@@ -641,9 +644,13 @@ void Frmjdgl::drawprogresschart() {
             if (kind == 3 && line->count() > 0) line->append(i, line->at(line->count() - 1).y());
             line->append(i, last);
         }
+        // A series of one point (收款 of the last period alone) has no line
+        // to draw: its point shows.
+        if (line->count() == 1) line->setPointsVisible(true);
         if (kind == 2) {
             auto* area = new QAreaSeries(static_cast<QLineSeries*>(line));
             area->setName(s.name);
+            area->setPointsVisible(line->count() == 1);
             chart->addSeries(area);
             area->attachAxis(axisx);
             area->attachAxis(axisy);
@@ -658,6 +665,11 @@ void Frmjdgl::drawprogresschart() {
 QString Frmjdgl::exportchart() {
     if (m_tabs->currentIndex() != 2) m_tabs->setCurrentIndex(2);
     drawprogresschart();
+    // The new chart is laid out first (its axes and their labels, its
+    // legend's names), as the window shows it once it is drawn: the picture
+    // is the chart the user sees.
+    QCoreApplication::sendPostedEvents();
+    if (QGraphicsLayout* layout = m_chart->chart()->layout()) layout->activate();
     const QString path = QDir(m_home).filePath(kChartFile);
     const QPixmap picture = m_chart->grab();
     if (picture.isNull() || !picture.save(path, "BMP")) {

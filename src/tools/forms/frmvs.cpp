@@ -26,6 +26,7 @@ namespace gj::tools {
 Frmvs::Frmvs(QWidget* parent) : QWidget(parent, Qt::Window), m_comparer(std::make_unique<Comparer>()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("文件审核比较器"));
+    m_comparer->tabshown = [this] { showcurrenttab(); };
     m_tools = new QToolBar(this);
     m_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_toolactions[0] = m_tools->addAction(QStringLiteral("分析对比"));

@@ -38,15 +38,29 @@ namespace {
 bool takesperiodquantity(const QString& lb) { return lb == QStringLiteral("清单") || calc::isitemkind(lb); }
 
 // The copy's bills and items take the period's quantities (none counts as
-// 0), and every row is marked for repricing.
+// 0), as a quantity typed into the row: its 计算式 no longer works out the
+// project's quantity, and its one quantity line is the period's, in the
+// base unit of the lines (none at 0). Every row is marked for repricing.
 void writequantities(db::Database& progress, const QString& column, db::Database& copy) {
     db::Transaction tx(copy);
+    const bool lines = copy.hasTable(QStringLiteral("gcl"));
+    const QString update = copy.hasColumn(QStringLiteral("tjb"), QStringLiteral("jsgs"))
+                               ? QStringLiteral("UPDATE tjb SET gcl = ?, jsgs = NULL WHERE id = ?")
+                               : QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?");
     db::Recordset rs = progress.query(QStringLiteral("SELECT id, ifnull(%1, 0) AS q FROM tjb").arg(column));
     for (; !rs.eof(); rs.moveNext()) {
         const QVariant id = rs.field(QStringLiteral("id"));
-        if (!takesperiodquantity(copy.scalar(QStringLiteral("SELECT lb FROM tjb WHERE id = ?"), {id}).toString()))
-            continue;
-        copy.execute(QStringLiteral("UPDATE tjb SET gcl = ? WHERE id = ?"), {rs.number(QStringLiteral("q")), id});
+        db::Recordset row = copy.query(QStringLiteral("SELECT lb, dw FROM tjb WHERE id = ?"), {id});
+        if (row.eof() || !takesperiodquantity(row.text(QStringLiteral("lb")))) continue;
+        const double q = rs.number(QStringLiteral("q"));
+        copy.execute(update, {q, id});
+        if (!lines) continue;
+        copy.execute(QStringLiteral("DELETE FROM gcl WHERE id = ?"), {id});
+        QString unit = row.text(QStringLiteral("dw"));
+        const double base = q * common::unitfactor(unit);
+        if (base != 0)
+            copy.execute(QStringLiteral("INSERT INTO gcl (id, \"row\", gs, gcl) VALUES (?, 1, ?, ?)"),
+                         {id, num::plainText(base), base});
     }
     copy.execute(QStringLiteral("UPDATE tjb SET zjid = 0"));
     tx.commit();

@@ -545,5 +545,58 @@ TEST_F(AuditEstimate, EqualFilesWithPricesStoredUnroundedReportNoDifference) {
     EXPECT_TRUE(shown.contains(water));
 }
 
+// The looks of a grid's rows: kind colours, outline levels, folding, marks.
+QStringList rowlooks(const grid::GridData& g) {
+    QStringList out;
+    for (int r = 0; r < g.rowCount(); ++r) {
+        QString line = g.text(r, 2) + QLatin1Char('|') + g.backColor(r, 2).name() + QLatin1Char('|') +
+                       g.foreColor(r, 2).name() + QStringLiteral("|L%1").arg(g.outlineLevel(r));
+        if (g.isCollapsed(r)) line += QStringLiteral("|folded");
+        if (g.isRowHidden(r)) line += QStringLiteral("|hidden");
+        for (int c = 0; c < g.colCount(); ++c)
+            if (g.isBold(r, c)) line += QStringLiteral("|bold%1").arg(c);
+        out << line;
+    }
+    return out;
+}
+
+// The estimate beside its copy on 分部分项, the rows coloured by their kind
+// and folded below the bills: shown again from its comparison file after
+// 项目汇总, it keeps its colours, outline and folding on both sides. While
+// 分析报告 tells its workbook, the tab bar marks the tab the grids show (the
+// last one compared), where it still marked 分部分项.
+TEST_F(AuditEstimate, ATabShownAgainKeepsItsLooksAndTheBarMarksTheTabShown) {
+    pricedestimate(true);
+    if (HasFatalFailure() || HasFailure()) return;
+    QString approved;
+    tools::Frmvs* w = compareagainstcopy(approved);
+    ASSERT_NE(w, nullptr);
+    settle();
+    ASSERT_EQ(w->comparer().curtab(), 1);
+    const QStringList left = rowlooks(w->comparer().mstj(0)), right = rowlooks(w->comparer().mstj(1));
+    for (const QStringList& side : {left, right})
+        ASSERT_TRUE(side.join(QLatin1Char('\n')).contains(QStringLiteral("folded"))) << side.join(QLatin1Char('\n')).toStdString();
+    w->tabtool(7)->trigger();
+    settle();
+    w->tabtool(1)->trigger();
+    settle();
+    EXPECT_EQ(rowlooks(w->comparer().mstj(0)), left);
+    EXPECT_EQ(rowlooks(w->comparer().mstj(1)), right);
+    picture(w, QStringLiteral("41_audit_tab_shown_again.png"));
+
+    QList<int> marked;
+    int shown = 0;
+    w->comparer().inform = [&](const QString&) {
+        shown = w->comparer().curtab();
+        for (int k = 1; k <= tools::kComparerTabs; ++k)
+            if (w->tabtool(k)->isChecked()) marked << k;
+    };
+    ui::setdocumentopener([](const QString&) { return true; });
+    w->tool(QStringLiteral("but2"))->trigger();
+    settle();
+    ASSERT_NE(shown, 0) << "分析报告 told nothing";
+    EXPECT_NE(shown, 1);
+    EXPECT_EQ(marked, QList<int>{shown}) << "as the workbook is told";
+}
 }  // namespace
 }  // namespace gj::test

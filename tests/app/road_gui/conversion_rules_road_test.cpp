@@ -529,7 +529,7 @@ TEST_F(ConversionRulesRoad, TheUniformInstallationFeesOpenTheirListsAtTheItemsCh
     select(rowof(a14), 2);
     QAction* tool = main()->findChildren<QAction*>(QStringLiteral("miEazgcf")).value(0);
     ASSERT_TRUE(tool);
-    const QString caption = tool->text();
+    const QString caption = ui::withoutaccesskey(tool->text());
     EXPECT_EQ(caption, QStringLiteral("统一设置地形增加费"));
     const auto sections = [](grid::GridData& g) {
         QStringList out;

@@ -293,7 +293,7 @@ TEST_F(FirstHourRoad, TheEditMenuUndoesTheLastEdit) {
         if (a->objectName() == QLatin1String("miEundo") || a->property("tool").toString() == QLatin1String("miEundo"))
             undo = a;
     ASSERT_TRUE(undo) << "no 撤消 in 编辑";
-    EXPECT_EQ(undo->text(), QStringLiteral("撤消"));
+    EXPECT_EQ(ui::withoutaccesskey(undo->text()), QStringLiteral("撤消"));
     typeinto(rowof(ids[2]), 8, QStringLiteral("7"));
     select(rowof(ids[2]), 8);
     EXPECT_TRUE(undo->isVisible());

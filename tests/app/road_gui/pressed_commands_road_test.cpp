@@ -90,7 +90,7 @@ protected:
         QStringList shown;
         if (!edit) return {QStringLiteral("(no 编辑 menu)")};
         for (QAction* a : edit->actions())
-            if (a->isVisible()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (a->isVisible()) shown << (a->isSeparator() ? QStringLiteral("-") : ui::withoutaccesskey(a->text()));
         return shown;
     }
     void showtab(int tab) {

@@ -36,6 +36,7 @@
 #include "platform/grid/grid_data.h"
 #include "platform/grid/grid_view.h"
 #include "platform/numbers/numbers.h"
+#include "platform/ui/keyboard.h"
 #include "calc/fee_files.h"
 #include "conversions/command_hooks.h"
 #include "exchange/command_hooks.h"
@@ -291,7 +292,7 @@ protected:
         ASSERT_TRUE(templates) << "no menu 新建单位工程";
         QAction* chosen = nullptr;
         for (QAction* a : templates->actions())
-            if (a->text() == caption) chosen = a;
+            if (ui::withoutaccesskey(a->text()) == caption) chosen = a;
         ASSERT_TRUE(chosen) << "no " << caption.toStdString() << " under 新建单位工程";
         chosen->trigger();
         settle();

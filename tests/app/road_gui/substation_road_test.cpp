@@ -167,7 +167,7 @@ TEST_F(SubstationRoad, TheTerrainTypedOnTheProjectRatesTheLibrarysTerrainIncreas
 
     QAction* tool = main()->findChildren<QAction*>(QStringLiteral("miEazgcf")).value(0);
     ASSERT_TRUE(tool);
-    EXPECT_EQ(tool->text(), QStringLiteral("统一设置地形增加费"));
+    EXPECT_EQ(ui::withoutaccesskey(tool->text()), QStringLiteral("统一设置地形增加费"));
     EXPECT_TRUE(tool->isVisible());
     ASSERT_TRUE(feebutton(10));
     EXPECT_EQ(feebutton(10)->text(), QStringLiteral("地形系数"));

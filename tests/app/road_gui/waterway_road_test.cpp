@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QDialogButtonBox>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +20,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "app/forms/program_dialogs.h"
+#include "support/cut_cells.h"
 #include "conversions/forms/forhs1.h"
 #include "conversions/forms/frmwhhs.h"
 #include "demo_estimate.h"
@@ -503,6 +506,37 @@ TEST_F(WaterwayRoad, TheOffshoreBoxLeadsTheConversionAndTheItemsTypedAfterIt) {
         EXPECT_DOUBLE_EQ(line(cutter, "CL001", "xs"), 1);
         dialogopenson(sea);
     }
+}
+
+// The dredging items' names on the sheet, on a laptop's screen as on a
+// desktop's: the 名称 column is as wide as the longest name it shows, so
+// "绞吸挖泥船挖泥 1250m3/h 排泥管线500m内" reads whole, where it was cut at
+// the 3000 twips the layout gives the column.
+TEST_F(WaterwayRoad, TheSheetShowsTheItemsNamesWhole) {
+    startwaterway();
+    if (HasFatalFailure()) return;
+    const qint64 first = typeconverted("S1-1", 50000, [&](conversions::Forhs1* d) { d->reject(); });
+    const qint64 second = typeconverted("S1-2", 10000, [&](conversions::Forhs1* d) { d->reject(); });
+    grid::GridView* view = window()->mstj(1);
+    settle();
+    QStyleOptionViewItem option;
+    option.font = view->font();
+    option.fontMetrics = QFontMetrics(view->font());
+    for (const qint64 id : {first, second}) {
+        const int r = rowat(1, id);
+        const QModelIndex name = view->cellIndex(r, 4);
+        ASSERT_EQ(data(1).text(0, 4) + data(1).text(1, 4), QStringLiteral("名称名称"));
+        ASSERT_GT(data(1).text(r, 4).size(), 20);
+        view->scrollTo(name);
+        view->grab();
+        settle();
+        EXPECT_GE(view->columnWidth(4), view->itemDelegateForIndex(name)->sizeHint(option, name).width())
+            << data(1).text(r, 4).toStdString();
+    }
+    // Codes and figures, as before, whole too.
+    EXPECT_EQ(cutcells(*view), QStringList());
+    if (const QString gallery = qEnvironmentVariable("GUJIA_GALLERY"); !gallery.isEmpty())
+        main()->grab().save(gallery + QStringLiteral("/waterway_sheet_names.png"));
 }
 
 }  // namespace

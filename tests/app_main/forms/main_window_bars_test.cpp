@@ -104,7 +104,8 @@ TEST_F(MainWindowBarsTest, BarsShowTheirStartStates) {
     ASSERT_TRUE(tableInsert);
     EXPECT_EQ(tableInsert->text(), QStringLiteral("插入"));
     EXPECT_FALSE(tableInsert->isEnabled());
-    EXPECT_EQ(bars->action("miEinsert")->text(), QStringLiteral("插入子目"));
+    // A menu's entry shows its access letter beside the caption.
+    EXPECT_EQ(bars->action("miEinsert")->text(), QStringLiteral("插入子目(&I)"));
     // Status band.
     EXPECT_TRUE(w.findChild<QComboBox*>("comdek"));
     EXPECT_TRUE(w.findChild<QComboBox*>("comqdk"));
@@ -155,7 +156,7 @@ TEST_F(MainWindowBarsTest, ConfigurationDecisionsKeepToTheirBand) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_FALSE(w.findChild<QAction*>("miHwz")->isVisible());
     EXPECT_TRUE(w.bars()->bandHolder("barbz", "miHwz")->isVisible());
-    EXPECT_EQ(w.findChild<QAction*>("miHabout")->text(), QStringLiteral("关于本软件"));
+    EXPECT_EQ(w.findChild<QAction*>("miHabout")->text(), QStringLiteral("关于本软件(&A)"));
     EXPECT_EQ(w.findChild<QLabel*>("text1")->text(), QStringLiteral("客服 8888"));
     EXPECT_TRUE(gj::app::mainbars().visible("barTable", "miEsort") == false);  // hidden at start anyway
     EXPECT_FALSE(gj::app::mainbars().visible("popEdit", "miEsort"));

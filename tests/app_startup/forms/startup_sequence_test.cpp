@@ -86,9 +86,9 @@ TEST_F(StartupSequenceTest, SplashThenMainWindowAfterOneSecond) {
     EXPECT_EQ(main->templateMenu()->title(), QStringLiteral("单位工程"));
     ASSERT_EQ(main->templateMenu()->actions().size(), 1);
     EXPECT_EQ(main->templateMenu()->actions().first()->objectName(), QStringLiteral("newgc0"));
-    EXPECT_EQ(main->templateMenu()->actions().first()->text(), QStringLiteral("房建"));
+    EXPECT_EQ(main->templateMenu()->actions().first()->text(), QStringLiteral("房建(&1)"));
     ASSERT_TRUE(main->helpFileMenu());
-    EXPECT_EQ(main->helpFileMenu()->actions().first()->text(), QStringLiteral("说明.txt"));
+    EXPECT_EQ(main->helpFileMenu()->actions().first()->text(), QStringLiteral("说明.txt(&1)"));
     EXPECT_TRUE(main->progressBar()->isVisible());
     auto* text1 = main->findChild<QLabel*>("text1");
     ASSERT_TRUE(text1);
@@ -128,7 +128,8 @@ TEST_F(StartupSequenceTest, ToolDecisionsReachTheToolsTheWindowHas) {
 TEST_F(StartupSequenceTest, CommandLineProjectIsOpenedWithoutTheWizard) {
     const QString file = gj::test::tempDir() + "/Work/Mixed Case/Plan.VXQD";
     const int slot = gj::test::holdproject(file);
-    StartupController& c = make({"gujia", "--home", gj::test::programFolder(), "\"" + file + "\""});
+    // The path as the shell hands it over (its quotes are the shell's).
+    StartupController& c = make({"gujia", "--home", gj::test::programFolder(), file});
     c.start();
     ASSERT_TRUE(waitStarted());
     // The file is found and its window brought forward (the main window's
