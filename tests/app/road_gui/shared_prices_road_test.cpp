@@ -56,7 +56,7 @@ protected:
             ASSERT_TRUE(templates);
             QAction* chosen = nullptr;
             for (QAction* a : templates->actions())
-                if (a->text() == caption) chosen = a;
+                if (ui::withoutaccesskey(a->text()) == caption) chosen = a;
             ASSERT_TRUE(chosen) << caption.toStdString();
             chosen->trigger();
         });
