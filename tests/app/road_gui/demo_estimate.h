@@ -33,12 +33,17 @@
 #include <utility>
 #include <vector>
 
+#include "../../exchange/bidxml/bid_fixture.h"
 #include "app/forms/main_bars.h"
+#include "conversions/forms/adjustment_dialogs.h"
+#include "exchange/forms/frmdcgdbs.h"
 #include "prices/transport_costs.h"
 #include "reports/engine/report_pages.h"
 #include "reports/forms/report_viewer.h"
 #include "reports/report_services.h"
 #include "road_fixture.h"
+#include "support/folder_opener.h"
+#include "support/modal_dialog.h"
 
 namespace gj::test {
 
@@ -285,6 +290,84 @@ protected:
         // Typed to its last digit, as a price calculator leaves it (1/3).
         typeat(12, row, market, QString::number(price, 'g', QLocale::FloatingPointShortest));
         EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT scdj FROM cjb WHERE cjid = '%1'").arg(code)), price);
+    }
+
+    // 导出广东省电子评标文件(XML) pressed: `look` sees the bid information
+    // dialog first; the fields the template leaves open (bidder, manager,
+    // surety) are then filled where still empty and 生成标书 pressed. The
+    // main file read back; `folder` the folder the program asked the
+    // desktop to open.
+    exchange::XmlElement exportbidfiles(const std::function<void(exchange::Frmdcgdbs&)>& look = {},
+                                        QList<QUrl>* folder = nullptr) {
+        const FolderOpener opener;
+        const bool seen = test::whenmodal<exchange::Frmdcgdbs>([&] { click(QStringLiteral("miFdcbs")); },
+                                                               [&](exchange::Frmdcgdbs* w) {
+            if (look) look(*w);
+            if (w->text1(10)->text().isEmpty()) w->text1(10)->setText(QStringLiteral("张工"));
+            if (w->text1(11)->text().isEmpty()) w->text1(11)->setText(QStringLiteral("演示建设集团有限公司"));
+            if (w->combo1(1)->currentText().isEmpty()) w->combo1(1)->setCurrentText(QStringLiteral("支票"));
+            w->command1()->click();
+            w->command2()->click();
+        });
+        EXPECT_TRUE(seen) << "the bid information dialog did not open";
+        if (folder) *folder = opener.opened;
+        return test::readxml(test::readbytes(test::programFolder() + QStringLiteral("/导出格式/演示综合楼.xml")));
+    }
+
+    // The program started in a folder that holds the waterway region's file:
+    // the quick wizard offers that region's library and template and makes
+    // 进港航道疏浚 from it; its sheet gets a heading (插入子项), whose id is
+    // returned (0 where the project did not open).
+    qint64 startwaterwayproject() {
+        bool seen = false;
+        QTimer driver;
+        onwizard(driver, [&](app::Frmxd* w) {
+            seen = true;
+            EXPECT_EQ(w->combo1(4)->currentText(), QStringLiteral("演示水运工程"));
+            makeinwizard(w, QStringLiteral("进港航道疏浚"), QStringLiteral("演示水运工程"), false);
+        });
+        startprogram({QStringLiteral("gujia")});
+        if (HasFatalFailure()) return 0;
+        EXPECT_TRUE(seen) << "no quick wizard";
+        EXPECT_TRUE(session()) << prompts().texts().join('\n').toStdString();
+        if (!seen || !session()) return 0;
+        EXPECT_EQ(app::appstate().region.regioncode, QStringLiteral("5"));
+        showatroadsize();
+        window()->sstab1(0)->setCurrentIndex(1);
+        settle();
+        click(QStringLiteral("miEgc"));
+        return idat(1, data(1).currentRow());
+    }
+
+    // 系数调整 on the price bar of 工料机汇总 (the tab shown): 材料 × `coefficient`
+    // on every material's market price, the program's dialogs in place as main
+    // puts them. False when the dialog did not come up.
+    bool scalematerialprices(const QString& coefficient) {
+        conversions::installadjustmentdialogs();
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* b : window()->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("系数调整") && b->isVisible()) button = b;
+        EXPECT_TRUE(button) << "no 系数调整 on the price bar";
+        if (!button) return false;
+        bool seen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<conversions::Frmxs*>(QApplication::activeModalWidget());
+            if (seen || !d) return;
+            seen = true;
+            settle();
+            d->findChild<QAbstractButton*>(QStringLiteral("Option1(2)"))->click();
+            d->coefficientbox()->setText(coefficient);
+            prompts().answer(ui::Answer::Yes);  // every material's market price
+            d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
+            if (d->isVisible()) d->reject();
+        });
+        driver.start();
+        button->click();
+        driver.stop();
+        settle();
+        return seen;
     }
 
     // 汇总计算, then the fee summary and the project summary tabs.

@@ -21,7 +21,6 @@
 // 2232.65, rounded once. 规费 on 定额人工 20867.26 + 7136.90 = 28004.16:
 // 20 % 5600.83, 8 % 2240.33.
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -36,6 +35,7 @@
 #include "platform/numbers/numbers.h"
 #include "project/info_pages.h"
 #include "sheet/row_order.h"
+#include "support/folder_opener.h"
 #include "support/modal_dialog.h"
 
 using namespace gj;
@@ -60,15 +60,6 @@ struct Split {
     int id;
     const char* what;
     double je, jzf, sbf, azf, qsf;
-};
-
-// Records the folders the program asks the desktop to open.
-class FolderOpener : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
 };
 
 class DemoEstimateRoad : public test::DemoEstimate {
@@ -161,32 +152,6 @@ protected:
                     << field;
             }
         }
-    }
-
-    // 导出广东省电子评标文件(XML) pressed: `look` sees the bid information
-    // dialog first; the fields the template leaves open (bidder, manager,
-    // surety) are then filled where still empty and 生成标书 pressed. The
-    // main file read back; `folder` the folder the program asked the
-    // desktop to open.
-    exchange::XmlElement exportbidfiles(const std::function<void(exchange::Frmdcgdbs&)>& look = {},
-                                        QList<QUrl>* folder = nullptr) {
-        FolderOpener opener;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
-        struct Unhandle {
-            ~Unhandle() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-        } unhandle;
-        const bool seen = test::whenmodal<exchange::Frmdcgdbs>([&] { click(QStringLiteral("miFdcbs")); },
-                                                               [&](exchange::Frmdcgdbs* w) {
-            if (look) look(*w);
-            if (w->text1(10)->text().isEmpty()) w->text1(10)->setText(QStringLiteral("张工"));
-            if (w->text1(11)->text().isEmpty()) w->text1(11)->setText(QStringLiteral("演示建设集团有限公司"));
-            if (w->combo1(1)->currentText().isEmpty()) w->combo1(1)->setCurrentText(QStringLiteral("支票"));
-            w->command1()->click();
-            w->command2()->click();
-        });
-        EXPECT_TRUE(seen) << "the bid information dialog did not open";
-        if (folder) *folder = opener.opened;
-        return test::readxml(test::readbytes(test::programFolder() + QStringLiteral("/导出格式/演示综合楼.xml")));
     }
 
     // The bid file adds up: each list's bill items, measures, other items,
@@ -1148,4 +1113,3 @@ TEST_F(DemoEstimateRoad, ThePriceAnalysisListsOnlyTheQuotaRowsOfABillAndTheCostK
     EXPECT_EQ(bills, (QStringList{QString::number(site), QString::number(brick)}));
 }
 
-#include "demo_estimate_road_test.moc"

@@ -163,29 +163,7 @@ TEST_F(PricedAsShownRoad, AMixRepricedByTheResourceSummaryReachesItsItems) {
     if (HasFailure()) return;
     window()->sstab1(0)->setCurrentIndex(4);
     settle();
-    QAbstractButton* button = nullptr;
-    for (QAbstractButton* b : window()->findChildren<QAbstractButton*>())
-        if (b->text() == QStringLiteral("系数调整")) button = b;
-    ASSERT_NE(button, nullptr) << "no 系数调整 on the price bar";
-    bool seen = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<conversions::Frmxs*>(QApplication::activeModalWidget());
-        if (seen || !d) return;
-        seen = true;
-        settle();
-        d->findChild<QAbstractButton*>(QStringLiteral("Option1(2)"))->click();
-        d->coefficientbox()->setText(QStringLiteral("0.9"));
-        test::prompts().answer(ui::Answer::Yes);  // every material's market price
-        d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
-        if (d->isVisible()) d->reject();
-    });
-    driver.start();
-    button->click();
-    driver.stop();
-    settle();
-    ASSERT_TRUE(seen) << "市场价系数 did not come up";
+    ASSERT_TRUE(scalematerialprices(QStringLiteral("0.9"))) << "市场价系数 did not come up";
     window()->sstab1(0)->setCurrentIndex(1);
     settle();
     const QString path = recalculateandsave();

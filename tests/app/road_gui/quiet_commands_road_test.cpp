@@ -412,30 +412,8 @@ TEST_F(QuietCommandsRoad, TheRecalculationOnTheResourceSummaryShowsWhatItRebuilt
     EXPECT_EQ(notasheld(), QStringList()) << "after the weighted price file";
 
     // 系数调整: 材料 × 1.1 (the program's dialogs in place, as main puts them).
-    conversions::installadjustmentdialogs();
-    bool seen = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<conversions::Frmxs*>(QApplication::activeModalWidget());
-        if (seen || !d) return;
-        seen = true;
-        settle();
-        d->findChild<QAbstractButton*>(QStringLiteral("Option1(2)"))->click();
-        d->coefficientbox()->setText(QStringLiteral("1.1"));
-        prompts().answer(ui::Answer::Yes);  // every material's market price
-        d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
-        if (d->isVisible()) d->reject();
-    });
-    driver.start();
-    QAbstractButton* coefficient = nullptr;
-    for (QAbstractButton* b : window()->findChildren<QAbstractButton*>())
-        if (b->text() == QStringLiteral("系数调整") && b->isVisible()) coefficient = b;
-    ASSERT_TRUE(coefficient) << "no 系数调整 on the price bar";
-    coefficient->click();
-    driver.stop();
-    settle();
-    ASSERT_TRUE(seen) << "市场价系数 did not come up" << prompts().texts().join('\n').toStdString();
+    ASSERT_TRUE(scalematerialprices(QStringLiteral("1.1")))
+        << "市场价系数 did not come up" << prompts().texts().join('\n').toStdString();
     recalculatehere();
     if (HasFatalFailure()) return;
     EXPECT_EQ(notasheld(), QStringList()) << "after 系数调整";

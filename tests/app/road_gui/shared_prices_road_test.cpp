@@ -317,32 +317,9 @@ TEST_F(SharedPricesRoad, PriceFilesAndCoefficientsKeepToThePricesTheSummaryShows
     EXPECT_MONEY_EQ(total(), priced);
 
     // 系数调整: 材料 × 1.1.
-    conversions::installadjustmentdialogs();
     window()->sstab1(0)->setCurrentIndex(4);
     settle();
-    bool seen = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<conversions::Frmxs*>(QApplication::activeModalWidget());
-        if (seen || !d) return;
-        seen = true;
-        settle();
-        d->findChild<QAbstractButton*>(QStringLiteral("Option1(2)"))->click();
-        d->coefficientbox()->setText(QStringLiteral("1.1"));
-        prompts().answer(ui::Answer::Yes);  // every material's market price
-        d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
-        if (d->isVisible()) d->reject();
-    });
-    driver.start();
-    QAbstractButton* coefficient = nullptr;
-    for (QAbstractButton* b : window()->findChildren<QAbstractButton*>())
-        if (b->text() == QStringLiteral("系数调整") && b->isVisible()) coefficient = b;
-    ASSERT_TRUE(coefficient) << "no 系数调整 on the price bar";
-    coefficient->click();
-    driver.stop();
-    settle();
-    ASSERT_TRUE(seen) << "市场价系数 did not come up";
+    ASSERT_TRUE(scalematerialprices(QStringLiteral("1.1"))) << "市场价系数 did not come up";
     EXPECT_DOUBLE_EQ(price("020103", "scdj"), 0.75 * 1.1);
     // The cement as 工料机汇总 shows it (全部): its price in the places it is
     // held, and its market amount that price times its quantity.

@@ -41,26 +41,12 @@ protected:
     // The program started in that folder; the quick wizard offers the
     // waterway library and template, and makes the project from it.
     void startwaterway() {
-        bool seen = false;
-        QTimer driver;
-        onwizard(driver, [&](app::Frmxd* w) {
-            seen = true;
-            EXPECT_EQ(w->combo1(4)->currentText(), QStringLiteral("演示水运工程"));
-            makeinwizard(w, QStringLiteral("进港航道疏浚"), QStringLiteral("演示水运工程"), false);
-        });
-        startprogram({QStringLiteral("gujia")});
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(seen);
-        ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
-        EXPECT_EQ(app::appstate().region.regioncode, QStringLiteral("5"));
+        top = startwaterwayproject();
+        ASSERT_NE(top, 0);
         EXPECT_EQ(session()->libraries.quotalibname, QStringLiteral("演示水运工程定额"));
-        showatroadsize();
         unit = *session()->curunit;
-        window()->sstab1(0)->setCurrentIndex(1);
-        settle();
-        click(QStringLiteral("miEgc"));
-        top = idat(1, data(1).currentRow());
     }
+
     // A quota typed after `at` with its quantity; the conversion dialog the
     // code opens is handed to `convert` (and closed after it).
     qint64 typeconverted(const char* code, double quantity, const std::function<void(conversions::Forhs1*)>& convert) {

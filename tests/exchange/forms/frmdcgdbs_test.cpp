@@ -3,7 +3,6 @@
 // and 关闭 that stores nothing.
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include "exchange/command_hooks.h"
 #include "exchange/forms/frmdcgdbs.h"
 #include "project/window_slots.h"
+#include "support/folder_opener.h"
 #include "support/modal_dialog.h"
 
 namespace gj::test {
@@ -24,26 +24,15 @@ namespace {
 
 using exchange::XmlElement;
 
-// Records the folders the dialog asks the desktop to open.
-class FolderOpener : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 class BidDialog : public BidFixture {
 protected:
     FolderOpener opener;
 
     void SetUp() override {
         BidFixture::SetUp();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
         s->projectpath = QStringLiteral("/p/教学楼.vxqd");
     }
     void TearDown() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         exchange::resetcommandhooks();
         BidFixture::TearDown();
     }
@@ -256,4 +245,3 @@ TEST_F(BidDialog, TheMenuCommandOpensItAndCloseStoresNothing) {
 }  // namespace
 }  // namespace gj::test
 
-#include "frmdcgdbs_test.moc"

@@ -3303,23 +3303,9 @@ protected:
     // The wizard's waterway project, its sheet 1 with a new heading (插入子项)
     // and the two dredging items typed under it, labour bought dearer, 汇总计算.
     void dredging() {
-        bool seen = false;
-        QTimer driver;
-        onwizard(driver, [&](app::Frmxd* w) {
-            seen = true;
-            makeinwizard(w, QStringLiteral("进港航道疏浚"), QStringLiteral("演示水运工程"), false);
-        });
-        startprogram({QStringLiteral("gujia")});
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(seen);
-        ASSERT_TRUE(session()) << prompts().texts().join('\n').toStdString();
-        ASSERT_EQ(app::appstate().region.regioncode, QStringLiteral("5"));
-        showatroadsize();
+        top = startwaterwayproject();
+        ASSERT_NE(top, 0);
         unit = *session()->curunit;
-        window()->sstab1(0)->setCurrentIndex(1);
-        settle();
-        click(QStringLiteral("miEgc"));
-        top = idat(1, data(1).currentRow());
         qint64 at = top;
         for (const auto& [code, m3] : {std::pair{"S1-1", "1234567"}, std::pair{"S1-2", "553750"}}) {
             const qint64 id = newrow(1, at, "miEinsert");

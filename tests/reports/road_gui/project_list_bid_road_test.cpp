@@ -6,7 +6,6 @@
 // in where the format nests titles no deeper), never as a quota item, and
 // each bill with its own quota rows, which make its price as the sheet
 // makes it.
-#include <QDesktopServices>
 #include <QUrl>
 #include <functional>
 
@@ -18,15 +17,6 @@
 
 namespace gj::test {
 namespace {
-
-// Takes the folder the program asks the desktop to open.
-class FolderOpener : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 // A row of the sheet as the window holds it.
 struct SheetRow {
@@ -77,24 +67,6 @@ protected:
         EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join('\n').toStdString();
     }
 
-    // 导出广东省电子评标文件(XML): the bid information dialog's open fields
-    // filled and 生成标书 pressed; the main file read back.
-    exchange::XmlElement exportbidfile() {
-        FolderOpener opener;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
-        const bool seen = test::whenmodal<exchange::Frmdcgdbs>([&] { click(QStringLiteral("miFdcbs")); },
-                                                               [&](exchange::Frmdcgdbs* w) {
-            if (w->text1(10)->text().isEmpty()) w->text1(10)->setText(QStringLiteral("张工"));
-            if (w->text1(11)->text().isEmpty()) w->text1(11)->setText(QStringLiteral("演示建设集团有限公司"));
-            if (w->combo1(1)->currentText().isEmpty()) w->combo1(1)->setCurrentText(QStringLiteral("支票"));
-            w->command1()->click();
-            w->command2()->click();
-        });
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        EXPECT_TRUE(seen) << "the bid information dialog did not open";
-        return test::readxml(test::readbytes(test::programFolder() + QStringLiteral("/导出格式/演示综合楼.xml")));
-    }
-
     // The unit's rows of sheet 1 but empty item rows (Enter on an item's
     // quantity opens an empty row for the next), by id.
     QHash<qint64, SheetRow> sheetrows() {
@@ -123,7 +95,7 @@ TEST_F(ProjectListBid, EveryHeadingIsATitleOrFoldedAndEveryBillsItemsMakeItsPric
     estimatewithprojectlist();
     if (HasFatalFailure() || HasFailure()) return;
     const QHash<qint64, SheetRow> rows = sheetrows();
-    const exchange::XmlElement root = exportbidfile();
+    const exchange::XmlElement root = exportbidfiles();
     std::vector<const exchange::XmlElement*> tables;
     const std::function<void(const exchange::XmlElement&)> find = [&](const exchange::XmlElement& e) {
         if (e.name == QStringLiteral("BQTable")) tables.push_back(&e);
@@ -209,4 +181,3 @@ TEST_F(ProjectListBid, EveryHeadingIsATitleOrFoldedAndEveryBillsItemsMakeItsPric
 }  // namespace
 }  // namespace gj::test
 
-#include "project_list_bid_road_test.moc"
