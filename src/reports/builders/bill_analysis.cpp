@@ -116,14 +116,7 @@ std::optional<BillUnitParts> wholebillparts(Lookup& perunit, const QString& g, c
     BillUnitParts p;
     p.price = printed(total);
     if (std::abs(sum - p.price) > 0.005 * double(exact.size()) + 1e-9) return std::nullopt;
-    const QList<double> parts = apportion(exact, p.price);
-    p.labour = parts[0];
-    p.material = parts[1];
-    p.machine = parts[2];
-    p.mainmaterial = parts[3];
-    p.overhead = parts[4];
-    p.profit = parts[5];
-    p.equipment = parts[6];
+    p.setparts(apportion(exact, p.price));
     p.closes = true;
     return p;
 }

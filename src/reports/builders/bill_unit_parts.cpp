@@ -15,6 +15,16 @@ double BillUnitParts::sum() const {
     return double(cents) / 100;
 }
 
+void BillUnitParts::setparts(const QList<double>& parts) {
+    labour = parts.value(0);
+    material = parts.value(1);
+    machine = parts.value(2);
+    mainmaterial = parts.value(3);
+    overhead = parts.value(4);
+    profit = parts.value(5);
+    equipment = parts.value(6);
+}
+
 // 设备费 per unit: what each equipment row under the bill (in its sheet and
 // unit) is priced at beyond the parts the bill already counts of it, over
 // the bill's quantity. Equipment priced by a program of its own counts none
@@ -53,13 +63,7 @@ BillUnitParts billunitparts(const QList<double>& figures) {
         parts = apportion(exact, p.price);
     else
         for (const double v : exact) parts << printed(v);
-    p.labour = parts[0];
-    p.material = parts[1];
-    p.machine = parts[2];
-    p.mainmaterial = parts[3];
-    p.overhead = parts[4];
-    p.profit = parts[5];
-    p.equipment = parts[6];
+    p.setparts(parts);
     p.closes = std::abs(p.sum() - p.price) < 0.005;
     return p;
 }

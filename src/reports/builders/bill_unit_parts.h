@@ -26,6 +26,9 @@ struct BillUnitParts {
     bool closes = false;  // the parts add up to the price
 
     double sum() const;
+    // The seven parts from `parts`, in the order labour, material, machine,
+    // main material, overhead, profit, equipment.
+    void setparts(const QList<double>& parts);
 };
 
 // The columns of a bill's row of tjb that hold its per-unit figures, in

@@ -82,6 +82,18 @@ protected:
         settle();
         return seen;
     }
+    // 加权价格 on the price bar: both quarters' files clicked in the dialog's
+    // list (the formula reads their sum) and 确定. False when no dialog came.
+    bool weighbothquarters() {
+        return ondialog<prices::Frmjjg>([&] { button("Command1(12)")->click(); }, [&](prices::Frmjjg* d) {
+            QListWidget* list = d->list();
+            ASSERT_EQ(list->count(), 2);
+            for (int i = 0; i < 2; ++i)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+            EXPECT_EQ(d->formula()->text(), QStringLiteral("jgk1+jgk2"));
+            d->findChild<QAbstractButton*>(QStringLiteral("cmdex(1)"))->click();
+        });
+    }
     QString xtxx(db::Database& file, const QString& key) {
         return file.scalar(QStringLiteral("SELECT nr FROM xtxx WHERE mc = ?"), {key}).toString();
     }
@@ -204,18 +216,7 @@ TEST_F(QuietCommandsRoad, AWeightedPriceFileIsTheOneTheReopenedProjectNames) {
     prompts().clear();
 
     QString weighted;
-    const bool shown =
-        ondialog<prices::Frmjjg>([&] { button("Command1(12)")->click(); },
-                                 [&](prices::Frmjjg* d) {
-                                     QListWidget* list = d->list();
-                                     ASSERT_EQ(list->count(), 2);
-                                     for (int i = 0; i < 2; ++i)
-                                         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                                           list->visualItemRect(list->item(i)).center());
-                                     EXPECT_EQ(d->formula()->text(), QStringLiteral("jgk1+jgk2"));
-                                     d->findChild<QAbstractButton*>(QStringLiteral("cmdex(1)"))->click();
-                                 });
-    ASSERT_TRUE(shown) << "加权价格 opened no dialog";
+    ASSERT_TRUE(weighbothquarters()) << "加权价格 opened no dialog";
     weighted = combo->currentText();
     ASSERT_TRUE(weighted.endsWith(QStringLiteral("加权指导价"))) << weighted.toStdString();
     {
@@ -390,17 +391,7 @@ TEST_F(QuietCommandsRoad, TheRecalculationOnTheResourceSummaryShowsWhatItRebuilt
     const int first = combo->findText(QStringLiteral("2026年第一季度信息价"));
     ASSERT_GE(first, 0);
     dialogsshown([&] { pickincombo(combo, combo->itemText(first)); });
-    const bool shown =
-        ondialog<prices::Frmjjg>([&] { button("Command1(12)")->click(); },
-                                 [&](prices::Frmjjg* d) {
-                                     QListWidget* list = d->list();
-                                     ASSERT_EQ(list->count(), 2);
-                                     for (int i = 0; i < 2; ++i)
-                                         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                                           list->visualItemRect(list->item(i)).center());
-                                     d->findChild<QAbstractButton*>(QStringLiteral("cmdex(1)"))->click();
-                                 });
-    ASSERT_TRUE(shown) << "加权价格 opened no dialog";
+    ASSERT_TRUE(weighbothquarters()) << "加权价格 opened no dialog";
     // 全部 shown, the machines among it.
     QTreeWidget* tree = window()->tree1(5);
     ASSERT_TRUE(tree && tree->topLevelItem(0));
