@@ -326,30 +326,11 @@ TEST_F(AdjustmentRoad, MarketPriceCoefficientScalesTheItemsMarketAmounts) {
         return out;
     };
     const QList<double> before = amounts();
-    QAbstractButton* button = nullptr;
-    for (QAbstractButton* b : window()->findChildren<QAbstractButton*>())
-        if (b->text() == QStringLiteral("系数调整")) button = b;
-    ASSERT_NE(button, nullptr) << "no 系数调整 on the price bar";
     const auto scaleall = [&](const QString& coefficient) {
-        bool seen = false;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<conversions::Frmxs*>(QApplication::activeModalWidget());
-            if (seen || !d) return;
-            seen = true;
-            settle();
+        const bool seen = scalemarketprices(coefficient, nullptr, [&](conversions::Frmxs* d) {
             picture(d, "44_market_price_coefficient");
             EXPECT_EQ(d->choice(), 0);
-            d->coefficientbox()->setText(coefficient);
-            prompts().answer(ui::Answer::Yes);  // every resource's market price
-            d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
-            if (d->isVisible()) d->reject();
         });
-        driver.start();
-        button->click();
-        driver.stop();
-        settle();
         EXPECT_TRUE(seen) << "市场价系数 did not come up";
         click(QStringLiteral("miEzjs"));  // 汇总计算
     };

@@ -35,7 +35,6 @@
 
 #include "../../exchange/bidxml/bid_fixture.h"
 #include "app/forms/main_bars.h"
-#include "conversions/forms/adjustment_dialogs.h"
 #include "exchange/forms/frmdcgdbs.h"
 #include "prices/transport_costs.h"
 #include "reports/engine/report_pages.h"
@@ -337,37 +336,6 @@ protected:
         settle();
         click(QStringLiteral("miEgc"));
         return idat(1, data(1).currentRow());
-    }
-
-    // 系数调整 on the price bar of 工料机汇总 (the tab shown): 材料 × `coefficient`
-    // on every material's market price, the program's dialogs in place as main
-    // puts them. False when the dialog did not come up.
-    bool scalematerialprices(const QString& coefficient) {
-        conversions::installadjustmentdialogs();
-        QAbstractButton* button = nullptr;
-        for (QAbstractButton* b : window()->findChildren<QAbstractButton*>())
-            if (b->text() == QStringLiteral("系数调整") && b->isVisible()) button = b;
-        EXPECT_TRUE(button) << "no 系数调整 on the price bar";
-        if (!button) return false;
-        bool seen = false;
-        QTimer driver;
-        driver.setInterval(20);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<conversions::Frmxs*>(QApplication::activeModalWidget());
-            if (seen || !d) return;
-            seen = true;
-            settle();
-            d->findChild<QAbstractButton*>(QStringLiteral("Option1(2)"))->click();
-            d->coefficientbox()->setText(coefficient);
-            prompts().answer(ui::Answer::Yes);  // every material's market price
-            d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
-            if (d->isVisible()) d->reject();
-        });
-        driver.start();
-        button->click();
-        driver.stop();
-        settle();
-        return seen;
     }
 
     // 汇总计算, then the fee summary and the project summary tabs.

@@ -163,7 +163,7 @@ TEST_F(PricedAsShownRoad, AMixRepricedByTheResourceSummaryReachesItsItems) {
     if (HasFailure()) return;
     window()->sstab1(0)->setCurrentIndex(4);
     settle();
-    ASSERT_TRUE(scalematerialprices(QStringLiteral("0.9"))) << "市场价系数 did not come up";
+    ASSERT_TRUE(scalemarketprices(QStringLiteral("0.9"))) << "市场价系数 did not come up";
     window()->sstab1(0)->setCurrentIndex(1);
     settle();
     const QString path = recalculateandsave();

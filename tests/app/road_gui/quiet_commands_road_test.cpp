@@ -403,7 +403,7 @@ TEST_F(QuietCommandsRoad, TheRecalculationOnTheResourceSummaryShowsWhatItRebuilt
     EXPECT_EQ(notasheld(), QStringList()) << "after the weighted price file";
 
     // 系数调整: 材料 × 1.1 (the program's dialogs in place, as main puts them).
-    ASSERT_TRUE(scalematerialprices(QStringLiteral("1.1")))
+    ASSERT_TRUE(scalemarketprices(QStringLiteral("1.1")))
         << "市场价系数 did not come up" << prompts().texts().join('\n').toStdString();
     recalculatehere();
     if (HasFatalFailure()) return;

@@ -3,6 +3,7 @@
 // a fresh program folder: the start sequence, the quick wizard making a
 // bill-of-quantities project from the demo template, clicks on the main
 // window's tools and typing into sheet 1's cells.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -39,6 +40,7 @@
 #include "platform/ui/keyboard.h"
 #include "calc/fee_files.h"
 #include "conversions/command_hooks.h"
+#include "conversions/forms/adjustment_dialogs.h"
 #include "exchange/command_hooks.h"
 #include "libraries/command_hooks.h"
 #include "prices/command_hooks.h"
@@ -296,6 +298,42 @@ protected:
         ASSERT_TRUE(chosen) << "no " << caption.toStdString() << " under 新建单位工程";
         chosen->trigger();
         settle();
+    }
+
+    // 系数调整 on the price bar of 工料机汇总 (the tab shown), the program's
+    // dialogs in place as main puts them: the dialog's `choice` of resources
+    // (材料 by default; none keeps the dialog's own, every resource) and
+    // `coefficient`, applied to every market price of the choice. `look`
+    // sees the dialog first. False when it did not come up.
+    bool scalemarketprices(const QString& coefficient, const char* choice = "Option1(2)",
+                           const std::function<void(conversions::Frmxs*)>& look = {}) {
+        conversions::installadjustmentdialogs();
+        // The shown window's button where the price bar is on screen.
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* b : window()->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("系数调整") && (!button || b->isVisible())) button = b;
+        EXPECT_TRUE(button) << "no 系数调整 on the price bar";
+        if (!button) return false;
+        bool seen = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<conversions::Frmxs*>(QApplication::activeModalWidget());
+            if (seen || !d) return;
+            seen = true;
+            settle();
+            if (look) look(d);
+            if (choice) d->findChild<QAbstractButton*>(QString::fromLatin1(choice))->click();
+            d->coefficientbox()->setText(coefficient);
+            prompts().answer(ui::Answer::Yes);  // every market price of the choice
+            d->findChild<QPushButton*>(QStringLiteral("Command1(0)"))->click();
+            if (d->isVisible()) d->reject();
+        });
+        driver.start();
+        button->click();
+        driver.stop();
+        settle();
+        return seen;
     }
 
     // The program starts; the quick wizard shows modal from the start

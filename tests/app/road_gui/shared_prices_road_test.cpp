@@ -319,7 +319,7 @@ TEST_F(SharedPricesRoad, PriceFilesAndCoefficientsKeepToThePricesTheSummaryShows
     // 系数调整: 材料 × 1.1.
     window()->sstab1(0)->setCurrentIndex(4);
     settle();
-    ASSERT_TRUE(scalematerialprices(QStringLiteral("1.1"))) << "市场价系数 did not come up";
+    ASSERT_TRUE(scalemarketprices(QStringLiteral("1.1"))) << "市场价系数 did not come up";
     EXPECT_DOUBLE_EQ(price("020103", "scdj"), 0.75 * 1.1);
     // The cement as 工料机汇总 shows it (全部): its price in the places it is
     // held, and its market amount that price times its quantity.
