@@ -30,7 +30,7 @@ namespace gj::conversions {
 
 namespace {
 
-constexpr int kCodeCol = 2, kNameCol = 4, kExprCol = 7, kQuantityCol = 8;
+constexpr int kCodeCol = 2, kNameCol = 4;
 constexpr int kConditionGrid = 7, kAuditGrid = 17;
 const char* const kBoxNames[] = {"", "单价系数", "人工系数", "材料系数", "机械系数"};
 

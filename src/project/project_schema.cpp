@@ -550,7 +550,7 @@ void ensureprojectindexes(db::Database& db) {
 }
 
 CheckResult checkprojectfile(db::Database& db) {
-    const auto bad = [&db](const QString& message) { return CheckResult{ProjectCheck::BadFormat, message}; };
+    const auto bad = [](const QString& message) { return CheckResult{ProjectCheck::BadFormat, message}; };
     try {
         // A view in place of a table the program reads and writes would
         // answer for that table: such a file has been altered by another

@@ -63,7 +63,7 @@ private:
 };
 
 StoppableRun::StoppableRun(Bar bar, QWidget* form)
-    : m_bar(std::move(bar)), m_form(form), m_filter(new Filter(*this, form)), m_outer(g_current),
+    : m_bar(std::move(bar)), m_filter(new Filter(*this, form)), m_outer(g_current),
       m_start(QDateTime::currentMSecsSinceEpoch()) {
     g_current = this;
 }

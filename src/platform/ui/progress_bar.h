@@ -46,7 +46,6 @@ public:
 private:
     class Filter;
     Bar m_bar;
-    QWidget* m_form;
     Filter* m_filter;
     StoppableRun* m_outer;
     int m_stride = 1;      // steps from one look at the clock to the next
